@@ -1,0 +1,27 @@
+# qvex_add_applet(<Name> <generated description source>)
+#
+# Builds the applet library <Name>.so from the shared engine and the applet's
+# generated description. It exports exactly the functions listed in
+# applet-exports.map; -Bsymbolic binds the applet's own references inside the
+# library, so that the runtime's functions of the same names never interpose.
+function(qvex_add_applet name description)
+  add_library(${name} SHARED ${description})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME ${name}
+    # Only the library's own folder: the platform libraries lie beside it.
+    BUILD_WITH_INSTALL_RPATH TRUE
+    INSTALL_RPATH "$ORIGIN"
+    LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/applet-exports.map)
+  target_link_libraries(${name} PRIVATE qvex_engine)
+  target_link_options(${name} PRIVATE
+    LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/applet-exports.map
+    LINKER:-Bsymbolic
+    LINKER:-z,nodelete
+    LINKER:--exclude-libs,ALL
+    LINKER:--enable-new-dtags)
+  if(NOT QVEX_SANITIZE)
+    target_link_options(${name} PRIVATE LINKER:--no-undefined)
+  endif()
+  add_dependencies(${name} qvex_design_keys)
+endfunction()

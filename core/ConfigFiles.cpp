@@ -1,0 +1,61 @@
+// Configuration files and the parameter-information XML of the base class.
+// Neither touches the process locale: it belongs to the host application, and
+// the parser writes and reads numbers in the classic form whatever it is.
+#include <string>
+
+#include "core/FgQdxWrapper.h"
+#include "persistence/ConfigFileParser.h"
+
+namespace qvex {
+
+std::int32_t FgQdxWrapper::saveConfig(RuntimeHandle, const char* fileName) {
+    Fg_ConfigFileParser parser;
+    if (!parser.setSaveFile(fileName)) {
+        return setLastError(FG_ERROR_FILE_NOT_WRITABLE);
+    }
+    parser.writeConfigFileHeader();
+    parser.writeConfigFile("Hersteller", getVendorName());
+    parser.writeConfigFile("Typ", getAppletName());
+    parser.writeConfigFile("Version", getVersion());
+    parser.writeConfigFileIntKey("LoadAppletId", getLoadAppletId());
+    parser.writeConfigFileIntKey("AktivePort", 0);
+    saveConfiguration(parser);
+    return setLastError(0);
+}
+
+std::int32_t FgQdxWrapper::loadConfig(RuntimeHandle, const char* fileName) {
+    Fg_ConfigFileParser parser(fileName, true);
+    if (!Fg_ConfigFileParser::checkFileExist(fileName) ||
+        !Fg_ConfigFileParser::checkFileType(fileName)) {
+        return setLastError(FG_ERROR_FILE_MISSING);
+    }
+    std::string value;
+    if (parser.parseKeyFromLine("Hersteller", value) != 0 ||
+        parser.parseKeyFromLine("Typ", value) != 0 || value != getAppletName()) {
+        return setLastError(FG_ERROR_CONFIG_REJECTED);
+    }
+    std::int32_t activePort = 0;
+    if (parser.parseIntKeyFromHeader("AktivePort", activePort) != 0) {
+        return setLastError(FG_ERROR_CONFIG_REJECTED);
+    }
+    if (!loadConfiguration(parser)) {
+        return setLastError(FG_ERROR_CONFIG_REJECTED);
+    }
+    return setLastError(0);
+}
+
+std::int32_t FgQdxWrapper::getParameterInfoXML(const void*, std::int32_t port, char* buffer,
+                                               std::uint32_t* size) {
+    if (size == nullptr) {
+        return setLastError(FG_ERROR_INVALID_ARGUMENT);
+    }
+    if (*size == 0 && buffer != nullptr) {
+        return setLastError(FG_ERROR_BUFFER_TOO_SMALL);
+    }
+    if (getParameterInfoRoot(port) == nullptr) {
+        return setLastError(FG_ERROR_UNSUPPORTED_MODE);
+    }
+    return setLastError(FG_ERROR_NOT_SUPPORTED);
+}
+
+}  // namespace qvex

@@ -1,0 +1,243 @@
+#include "core/FgQdxWrapper.h"
+
+#include <cstring>
+
+#include "hapsvc.h"
+#include "platform/DynamicLibrary.h"
+#include "core/StartupRecord.h"
+#include "platform/Logging.h"
+
+namespace qvex {
+
+using templates::platform::DynamicLibrary;
+
+namespace {
+
+// Resolves one runtime function by name; an absent one leaves the entry empty.
+template <typename Function>
+void resolve(const DynamicLibrary& library, const char* name, Function& entry) {
+    void* address = library.symbol(name);
+    static_assert(sizeof(Function) == sizeof(address));
+    std::memcpy(&entry, &address, sizeof entry);
+}
+
+}  // namespace
+
+WrapperState::WrapperState(std::int32_t portCount)
+    : functions(std::make_unique<RuntimeFunctionTable>()),
+      parameterInfo(std::make_unique<ParameterInfoTable>(portCount)) {}
+
+WrapperState::~WrapperState() {
+    runtimeModule.reset();
+    if (imageHandle != nullptr) {
+        hapRelease(imageHandle);
+    }
+    functions.reset();
+    parameterInfo.reset();
+}
+
+FgQdxWrapper::FgQdxWrapper(std::int32_t portCount) : state_(portCount) {}
+
+FgQdxWrapper::~FgQdxWrapper() noexcept(false) = default;
+
+tools::logging::Logger& FgQdxWrapper::getLogger() {
+    if (logger_ == nullptr) {
+        logger_ = &tools::logging::Logging::instance().getLogger("qvex.wrapper.FgQdxWrapper");
+    }
+    return *logger_;
+}
+
+void FgQdxWrapper::logLine(std::uint32_t level, const std::string& text) {
+    auto& logger = getLogger();
+    if (logger.isEnabled(level)) {
+        logger.log(level, tools::logging::formatLine(text), 0, 0);
+    }
+}
+
+std::int32_t FgQdxWrapper::bindRuntime(const char* libraryName) {
+    auto library = std::make_unique<DynamicLibrary>(libraryName, true, true);
+    if (!library->isLoaded()) {
+        logLine(6, std::string("error opening dll '") + libraryName + "'");
+        return setLastError(FG_ERROR_RUNTIME_UNAVAILABLE);
+    }
+    auto& t = *state_.functions;
+    resolve(*library, "Fg_getAppletId", t.getAppletId);
+    resolve(*library, "Fg_setParameter", t.setParameter);
+    resolve(*library, "Fg_setParameterWithType", t.setParameterWithType);
+    resolve(*library, "Fg_getParameter", t.getParameter);
+    resolve(*library, "Fg_getParameterWithType", t.getParameterWithType);
+    resolve(*library, "Fg_freeParameterStringWithType", t.freeParameterStringWithType);
+    resolve(*library, "Fg_saveConfig", t.saveConfig);
+    resolve(*library, "Fg_loadConfig", t.loadConfig);
+    resolve(*library, "Fg_Acquire", t.acquire);
+    resolve(*library, "Fg_stopAcquire", t.stopAcquire);
+    resolve(*library, "Fg_getLastPicNumberBlockingEx", t.getLastPicNumberBlockingEx);
+    resolve(*library, "Fg_getLastPicNumberEx", t.getLastPicNumberEx);
+    resolve(*library, "Fg_FreeGrabber", t.freeGrabber);
+    resolve(*library, "Fg_getLastErrorNumber", t.getLastErrorNumber);
+    resolve(*library, "Fg_getStatusEx", t.getStatusEx);
+    resolve(*library, "Fg_AcquireEx", t.acquireEx);
+    resolve(*library, "Fg_stopAcquireEx", t.stopAcquireEx);
+    resolve(*library, "Fg_getParameterInfo", t.getParameterInfo);
+    resolve(*library, "Fg_AllocShading", t.allocShading);
+    resolve(*library, "Fg_FreeShading", t.freeShading);
+    resolve(*library, "Shad_SetSubValueLine", t.shadSetSubValueLine);
+    resolve(*library, "Shad_SetMultValueLine", t.shadSetMultValueLine);
+    resolve(*library, "Shad_SetFixedPatternNoiseLine", t.shadSetFixedPatternNoiseLine);
+    resolve(*library, "Shad_GetMaxLine", t.shadGetMaxLine);
+    resolve(*library, "Shad_GetAccess", t.shadGetAccess);
+    resolve(*library, "Shad_FreeAccess", t.shadFreeAccess);
+    resolve(*library, "Shad_WriteActLine", t.shadWriteActLine);
+    resolve(*library, "Fg_getParameterIdByName", state_.getParameterIdByName);
+    state_.runtimeModule = std::move(library);
+
+    // Every design-parameter access goes through these without a presence
+    // check, so a runtime without them cannot serve an applet at all.
+    const std::pair<const char*, bool> required[] = {
+        {"Fg_getParameterIdByName", state_.getParameterIdByName != nullptr},
+        {"Fg_setParameterWithType", t.setParameterWithType != nullptr},
+        {"Fg_getParameterWithType", t.getParameterWithType != nullptr},
+        {"Fg_freeParameterStringWithType", t.freeParameterStringWithType != nullptr},
+    };
+    for (const auto& [name, present] : required) {
+        if (!present) {
+            logLine(6, std::string("cannot resolve function '") + name + "'");
+            return setLastError(FG_ERROR_RUNTIME_UNAVAILABLE);
+        }
+    }
+    return 0;
+}
+
+std::int32_t FgQdxWrapper::initRuntimeHandle(const std::string& imageName, std::int32_t boardIndex,
+                                             void* imageHandle, std::int32_t flags) {
+    const auto& library = *state_.runtimeModule;
+    resolve(library, "Fg_InitHandleSlaveAware", state_.initHandleSlaveAware);
+    resolve(library, "Fg_InitHandle", state_.initHandle);
+    resolve(library, "Fg_getLastErrorNumber", state_.getLastErrorNumber);
+    if (state_.initHandleSlaveAware == nullptr && state_.initHandle == nullptr) {
+        logLine(6, "cannot resolve function 'Fg_InitHandle' and/or 'Fg_InitHandleSlaveAware'");
+        return setLastError(FG_ERROR_RUNTIME_UNAVAILABLE);
+    }
+    const bool slaveAware = state_.initHandleSlaveAware != nullptr;
+    state_.runtimeHandle =
+        slaveAware ? state_.initHandleSlaveAware(imageName.c_str(), boardIndex, imageHandle, flags)
+                   : state_.initHandle(imageName.c_str(), boardIndex, imageHandle);
+    if (state_.runtimeHandle != nullptr) {
+        lastBoardIndex(boardIndex);
+        lastHapHandle(imageHandle);
+        return 0;
+    }
+    logLine(5, std::string(slaveAware ? "error calling 'Fg_InitHandleSlaveAware' (hapName = '"
+                                      : "error calling 'Fg_InitHandle' (hapName = '") +
+                   imageName + "')");
+    std::int32_t code = state_.getLastErrorNumber != nullptr ? state_.getLastErrorNumber(nullptr)
+                                                             : FG_ERROR_HAP_NOT_OPENED;
+    // Without a handle nothing can work; a runtime that reports no error for
+    // that still must not let start-up succeed.
+    if (code >= 0) {
+        code = FG_ERROR_HAP_NOT_OPENED;
+    }
+    return setLastError(code);
+}
+
+void FgQdxWrapper::setBoardAndHap(std::int32_t boardIndex, void* imageHandle) {
+    state_.boardIndex = boardIndex;
+    state_.imageHandle = imageHandle;
+}
+
+std::int32_t FgQdxWrapper::designParameterIdByName(const char* name) {
+    return state_.getParameterIdByName(state_.runtimeHandle, name);
+}
+
+std::int32_t FgQdxWrapper::runtimeSetParameterWithType(std::int32_t id, const void* value,
+                                                       std::uint32_t dmaIndex,
+                                                       std::int32_t typeCode) {
+    return state_.functions->setParameterWithType(state_.runtimeHandle, id, value, dmaIndex,
+                                                  typeCode);
+}
+
+std::int32_t FgQdxWrapper::runtimeGetParameterWithType(std::int32_t id, void* value,
+                                                       std::uint32_t dmaIndex,
+                                                       std::int32_t typeCode) {
+    return state_.functions->getParameterWithType(state_.runtimeHandle, id, value, dmaIndex,
+                                                  typeCode);
+}
+
+std::int32_t FgQdxWrapper::runtimeFreeParameterStringWithType(std::int32_t id, void* value,
+                                                              std::uint32_t dmaIndex,
+                                                              std::int32_t typeCode) {
+    return state_.functions->freeParameterStringWithType(state_.runtimeHandle, id, value,
+                                                         dmaIndex, typeCode);
+}
+
+ParameterInfoNode* FgQdxWrapper::runtimeGetParameterInfo() {
+    // The runtime's tree is optional: without the function there is none.
+    if (state_.functions->getParameterInfo == nullptr) {
+        return nullptr;
+    }
+    return state_.functions->getParameterInfo(state_.runtimeHandle, 0);
+}
+
+std::int32_t FgQdxWrapper::runtimeGetLastErrorNumber() {
+    if (state_.functions->getLastErrorNumber == nullptr || state_.runtimeHandle == nullptr) {
+        return FG_ERROR_NOT_AVAILABLE;
+    }
+    return state_.functions->getLastErrorNumber(state_.runtimeHandle);
+}
+
+std::int32_t FgQdxWrapper::freeRuntimeHandle() {
+    if (state_.functions->freeGrabber == nullptr || state_.runtimeHandle == nullptr) {
+        return 0;
+    }
+    const auto result = state_.functions->freeGrabber(state_.runtimeHandle);
+    state_.runtimeHandle = nullptr;
+    return result;
+}
+
+ParameterInfoNode* FgQdxWrapper::getParameterInfoRoot(std::int32_t port) const {
+    return state_.parameterInfo->getRoot(port);
+}
+
+void* FgQdxWrapper::allocShading(std::int32_t, std::int32_t) { return nullptr; }
+std::int32_t FgQdxWrapper::freeShading(std::int32_t) { return FG_ERROR_NOT_SUPPORTED; }
+std::int32_t FgQdxWrapper::setSubValueLine(std::int32_t, std::int32_t, std::int32_t, float) {
+    return FG_ERROR_NOT_SUPPORTED;
+}
+std::int32_t FgQdxWrapper::setMultValueLine(std::int32_t, std::int32_t, std::int32_t, float) {
+    return FG_ERROR_NOT_SUPPORTED;
+}
+std::int32_t FgQdxWrapper::setFixedPatternNoiseLine(std::int32_t, std::int32_t, std::int32_t,
+                                                    std::int32_t) {
+    return FG_ERROR_NOT_SUPPORTED;
+}
+std::int32_t FgQdxWrapper::getMaxLine(std::int32_t) { return FG_ERROR_NOT_SUPPORTED; }
+std::int32_t FgQdxWrapper::getAccess(std::int32_t) { return FG_ERROR_NOT_SUPPORTED; }
+std::int32_t FgQdxWrapper::freeAccess(std::int32_t) { return FG_ERROR_NOT_SUPPORTED; }
+std::int32_t FgQdxWrapper::writeActLine(std::int32_t, std::int32_t) {
+    return FG_ERROR_NOT_SUPPORTED;
+}
+
+std::uint64_t FgQdxWrapper::getEventMask(const char* name) {
+    if (name == nullptr) {
+        return 0;
+    }
+    for (std::int32_t index = 0; index < 64; ++index) {
+        const auto* event = hapEventByIndex(state_.imageHandle, index);
+        if (event != nullptr && event->name != nullptr && std::strcmp(event->name, name) == 0) {
+            return std::uint64_t{1} << index;
+        }
+    }
+    return 0;
+}
+
+const char* FgQdxWrapper::getEventName(std::uint64_t mask) {
+    for (std::int32_t index = 0; index < 64; ++index) {
+        const auto* event = hapEventByIndex(state_.imageHandle, index);
+        if (event != nullptr && (std::uint64_t{1} << index) == mask) {
+            return event->name;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace qvex

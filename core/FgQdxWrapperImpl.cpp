@@ -1,0 +1,306 @@
+#include "core/FgQdxWrapperImpl.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "core/StatusCode.h"
+#include "hapsvc.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/Environment.h"
+#include "platform/Logging.h"
+#include "qvex_hw.h"
+
+namespace qvex {
+
+using templates::platform::CriticalSectionGuard;
+
+namespace {
+
+// Ids the runtime serves itself; their texts are released by the runtime.
+constexpr std::int32_t kRuntimeTextIds[] = {601, 3050, 3060, 3070, 3080, 3090, 5210};
+
+// An address inside this library, to find the library's own file.
+void libraryAnchor() {}
+
+}  // namespace
+
+FgQdxWrapperImpl::FgQdxWrapperImpl(const applet::AppletDescription& description)
+    : FgQdxWrapper(description.portCount),
+      description_(description),
+      store_(true, false),
+      scratch_(std::make_unique<char[]>(kScratchCharacters + 1)) {
+    const auto dra = templates::platform::environmentValue("QVEX_ENABLE_DRA");
+    setRegisterAccess(dra.has_value() && templates::platform::isYesValue(*dra));
+    // Section names and keys of "inspect.conf" must match in case.
+    sectionName_ = "none";
+    store_.setSectioned(true);
+    store_.setCaseSensitive(true);
+    locateInspectConfiguration();
+    designIds_.assign(description_.designParameters.size(), 0);
+}
+
+FgQdxWrapperImpl::~FgQdxWrapperImpl() noexcept(false) {
+    for (char* text : handedOut_) {
+        delete[] text;
+    }
+}
+
+void FgQdxWrapperImpl::locateInspectConfiguration() {
+    const std::string path = templates::platform::modulePathOf(
+        reinterpret_cast<const void*>(&libraryAnchor));
+    if (path.empty()) {
+        return;
+    }
+    const auto slash = path.find_last_of("/\\");
+    if (slash == std::string::npos || slash == 0) {
+        return;
+    }
+    const std::string directory = path.substr(0, slash);
+    std::string base = path.substr(slash + 1);
+    if (const auto dot = base.find_last_of('.'); dot != std::string::npos) {
+        base.erase(dot);
+    }
+    if (directory.empty() || base.empty()) {
+        return;
+    }
+    sectionName_ = base;
+    store_.loadFile(directory + "/inspect.conf", true, true);
+}
+
+tools::logging::Logger& FgQdxWrapperImpl::getLogger() {
+    if (logger_ == nullptr) {
+        logger_ = &tools::logging::Logging::instance().getLogger(std::string("qvex.wrapper.") +
+                                                                 description_.name);
+    }
+    return *logger_;
+}
+
+std::int32_t FgQdxWrapperImpl::processChannelToDma(std::uint32_t, std::uint32_t) {
+    throw std::runtime_error("processChannelToDma() is not implemented.");
+}
+
+std::int32_t FgQdxWrapperImpl::mapDmaToFormat(std::uint32_t) {
+    throw std::runtime_error("mapDmaToFormat() is not implemented.");
+}
+
+std::int32_t FgQdxWrapperImpl::setDmaAlignment(std::uint32_t, std::uint32_t) {
+    throw std::runtime_error("setDmaAlignment() is not implemented.");
+}
+
+std::int32_t FgQdxWrapperImpl::getDmaAlignment(std::uint32_t) {
+    throw std::runtime_error("getDmaAlignment() is not implemented.");
+}
+
+std::int32_t FgQdxWrapperImpl::setParameterWithType(std::int32_t id, const void* value,
+                                                    std::uint32_t dmaIndex, std::int32_t typeCode) {
+    if (value == nullptr) {
+        return setLastError(FG_ERROR_INVALID_ARGUMENT);
+    }
+    CriticalSectionGuard guard(&lock_);
+    std::int32_t status = 0;
+    if (id > QVEX_DESIGN_ID_BASE) {
+        status = runtimeSetParameterWithType(id - QVEX_DESIGN_ID_BASE, value, dmaIndex, typeCode);
+    } else if (registerAccessEnabled() && id > QVEX_REGISTER_ID_BASE) {
+        status = writeRegister(static_cast<std::uint32_t>(id - QVEX_REGISTER_ID_BASE), value,
+                               typeCode);
+    } else {
+        try {
+            setSdkParameter(id, value, dmaIndex, typeCode);
+        } catch (const StatusCode& s) {
+            status = s.code;
+        }
+    }
+    return setLastError(status);
+}
+
+std::int32_t FgQdxWrapperImpl::getParameterWithType(std::int32_t id, void* value,
+                                                    std::uint32_t dmaIndex, std::int32_t typeCode) {
+    if (value == nullptr) {
+        return setLastError(FG_ERROR_INVALID_ARGUMENT);
+    }
+    CriticalSectionGuard guard(&lock_);
+    std::int32_t status = 0;
+    if (id > QVEX_DESIGN_ID_BASE) {
+        status = runtimeGetParameterWithType(id - QVEX_DESIGN_ID_BASE, value, dmaIndex, typeCode);
+    } else if (registerAccessEnabled() && id > QVEX_REGISTER_ID_BASE) {
+        status = readRegister(static_cast<std::uint32_t>(id - QVEX_REGISTER_ID_BASE), value,
+                              typeCode);
+    } else {
+        try {
+            getSdkParameter(id, value, dmaIndex, typeCode);
+        } catch (const StatusCode& s) {
+            status = s.code;
+        }
+    }
+    return setLastError(status);
+}
+
+namespace {
+
+// Size of the caller's value for a register access: the type code decides,
+// and a 4-byte value cannot carry a register wider than 32 bits.
+std::size_t registerValueSize(std::int32_t typeCode, std::int32_t bits) {
+    if (typeCode == FG_PARAM_TYPE_INT32_T || typeCode == FG_PARAM_TYPE_UINT32_T) {
+        return bits > 32 ? 0 : 4;
+    }
+    if (typeCode == FG_PARAM_TYPE_INT64_T || typeCode == FG_PARAM_TYPE_UINT64_T) {
+        return 8;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::int32_t FgQdxWrapperImpl::writeRegister(std::uint32_t registerId, const void* value,
+                                             std::int32_t typeCode) {
+    const std::int32_t bits =
+        hapDesignParameterBits(getHapHandle(), static_cast<std::int32_t>(registerId));
+    const std::size_t size = registerValueSize(typeCode, bits);
+    if (size == 0) {
+        return FG_ERROR_INVALID_ARGUMENT;
+    }
+    std::uint32_t words[2] = {0, 0};
+    std::memcpy(words, value, size);
+    const std::uint32_t high = bits > 32 ? words[1] : 0;
+    return hwWriteDesignRegister(getBoardIndex(), registerId, words[0], high);
+}
+
+std::int32_t FgQdxWrapperImpl::readRegister(std::uint32_t registerId, void* value,
+                                            std::int32_t typeCode) {
+    const std::int32_t bits =
+        hapDesignParameterBits(getHapHandle(), static_cast<std::int32_t>(registerId));
+    const std::size_t size = registerValueSize(typeCode, bits);
+    if (size == 0) {
+        return FG_ERROR_INVALID_ARGUMENT;
+    }
+    std::uint32_t words[2] = {0, 0};
+    const std::int32_t status = hwReadDesignRegister(getBoardIndex(), registerId, words);
+    if (status != 0) {
+        return status;
+    }
+    if (bits <= 32) {
+        words[1] = 0;
+    }
+    std::memcpy(value, words, size);
+    return 0;
+}
+
+std::int32_t FgQdxWrapperImpl::freeParameterStringWithType(std::int32_t id, void* value,
+                                                           std::uint32_t dmaIndex,
+                                                           std::int32_t typeCode) {
+    if (id > QVEX_DESIGN_ID_BASE) {
+        return setLastError(
+            runtimeFreeParameterStringWithType(id - QVEX_DESIGN_ID_BASE, value, dmaIndex, typeCode));
+    }
+    // The handed-out set changes under the applet lock, as the getters that
+    // fill it run under it.
+    CriticalSectionGuard guard(&lock_);
+    if (registry_.portToProcess.find(static_cast<std::int32_t>(dmaIndex)) ==
+        registry_.portToProcess.end()) {
+        return setLastError(FG_ERROR_INVALID_ARGUMENT);
+    }
+    for (const auto runtimeId : kRuntimeTextIds) {
+        if (id == runtimeId) {
+            return runtimeFreeParameterStringWithType(id, value, dmaIndex, typeCode);
+        }
+    }
+    const auto it = handedOut_.find(static_cast<char*>(value));
+    if (it == handedOut_.end()) {
+        return setLastError(FG_ERROR_INVALID_ARGUMENT);
+    }
+    delete[] *it;
+    handedOut_.erase(it);
+    return 0;
+}
+
+void FgQdxWrapperImpl::handOutText(const char* text, void* callerPointer) {
+    const auto length = std::strlen(text);
+    auto copy = std::make_unique<char[]>(length + 1);
+    std::memcpy(copy.get(), text, length + 1);
+    char* address = copy.get();
+    handedOut_.insert(address);
+    copy.release();
+    std::memcpy(callerPointer, &address, sizeof address);
+}
+
+std::int32_t FgQdxWrapperImpl::getParameterIdByName(const char* name) {
+    if (name == nullptr || *name == '\0') {
+        return setLastError(FG_ERROR_INVALID_ARGUMENT);
+    }
+    const auto it = registry_.parameterIds.find(name);
+    if (it == registry_.parameterIds.end()) {
+        return setLastError(FG_ERROR_INVALID_ARGUMENT);
+    }
+    setLastError(0);
+    return it->second;
+}
+
+const char* FgQdxWrapperImpl::getParameterName(std::int32_t index) {
+    const auto it = registry_.parameterIndex.find(index);
+    if (it == registry_.parameterIndex.end()) {
+        setLastError(FG_ERROR_INVALID_ARGUMENT);
+        return nullptr;
+    }
+    setLastError(0);
+    return it->second.c_str();
+}
+
+std::int32_t FgQdxWrapperImpl::getParameterId(std::int32_t index) {
+    const auto name = registry_.parameterIndex.find(index);
+    if (name != registry_.parameterIndex.end()) {
+        const auto id = registry_.parameterIds.find(name->second);
+        if (id != registry_.parameterIds.end()) {
+            setLastError(0);
+            return id->second;
+        }
+    }
+    return setLastError(FG_ERROR_INVALID_ARGUMENT);
+}
+
+std::int32_t FgQdxWrapperImpl::getNrOfParameter() {
+    return static_cast<std::int32_t>(registry_.parameterIndex.size());
+}
+
+std::uint64_t FgQdxWrapperImpl::getEventMask(const char* name) {
+    if (name != nullptr) {
+        const auto it = registry_.eventMasks.find(name);
+        if (it != registry_.eventMasks.end()) {
+            setLastError(0);
+            return it->second;
+        }
+    }
+    setLastError(FG_ERROR_INVALID_ARGUMENT);
+    return 0;
+}
+
+const char* FgQdxWrapperImpl::getEventName(std::uint64_t mask) {
+    const auto it = registry_.eventNames.find(mask);
+    if (it == registry_.eventNames.end()) {
+        setLastError(FG_ERROR_INVALID_ARGUMENT);
+        return nullptr;
+    }
+    setLastError(0);
+    return it->second.c_str();
+}
+
+std::int32_t FgQdxWrapperImpl::getPortProcess(std::uint32_t dmaIndex) const {
+    const auto it = registry_.portToProcess.find(static_cast<std::int32_t>(dmaIndex));
+    if (dmaIndex > 0x7fffffffu || it == registry_.portToProcess.end()) {
+        raise(FG_ERROR_INVALID_ARGUMENT);
+    }
+    return it->second;
+}
+
+// The port sections of configuration files come with the per-applet key
+// lists; until an applet has them, a file carries the header only and loads
+// nothing.
+bool FgQdxWrapperImpl::loadConfiguration(Fg_ConfigFileParser&) { return true; }
+
+void FgQdxWrapperImpl::saveConfiguration(Fg_ConfigFileParser&) {}
+
+const char* FgQdxWrapperImpl::getVendorName() { return "Norvalt GmbH"; }
+const char* FgQdxWrapperImpl::getAppletName() { return description_.name; }
+const char* FgQdxWrapperImpl::getVersion() { return description_.version; }
+std::int32_t FgQdxWrapperImpl::getLoadAppletId() { return 0; }
+
+}  // namespace qvex

@@ -1,0 +1,7 @@
+#include "core/FgQdxWrapperImpl.h"
+
+namespace qvex {
+
+void FgQdxWrapperImpl::buildParameterInfo() {}
+
+}  // namespace qvex

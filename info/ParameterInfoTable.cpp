@@ -1,0 +1,374 @@
+#include "info/ParameterInfoTable.h"
+
+#include <cstring>
+#include <new>
+
+namespace qvex {
+namespace {
+
+char* copyText(const char* text) {
+    if (text == nullptr) {
+        return nullptr;
+    }
+    const auto length = std::strlen(text);
+    auto* copy = new char[length + 1];
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+}  // namespace
+
+ParameterInfoTable::ParameterInfoTable(std::int32_t portCount)
+    : portCount_(portCount < 0 ? 0 : portCount), ports_(static_cast<std::size_t>(portCount_)) {
+    for (std::int32_t p = 0; p < portCount_; ++p) {
+        resetPort(p);
+    }
+}
+
+ParameterInfoTable::~ParameterInfoTable() {
+    for (std::int32_t p = 0; p < portCount_; ++p) {
+        clearPort(p);
+    }
+}
+
+void ParameterInfoTable::resetPort(std::int32_t port) {
+    if (port < 0 || port >= portCount_) {
+        return;
+    }
+    clearPort(port);
+    auto& p = ports_[static_cast<std::size_t>(port)];
+    p.root = nullptr;
+    p.sealed = false;
+}
+
+void ParameterInfoTable::clearPort(std::int32_t port) {
+    if (port < 0 || port >= portCount_) {
+        return;
+    }
+    auto& p = ports_[static_cast<std::size_t>(port)];
+    for (auto* node : p.nodes) {
+        freeNode(node);
+    }
+    p.nodes.clear();
+}
+
+void ParameterInfoTable::freeNode(ParameterInfoNode* node) {
+    delete[] node->displayName;
+    delete[] node->parentName;
+    delete[] node->name;
+    delete[] node->unit;
+    switch (node->kind) {
+        case PARAMETER_INFO_CATEGORY:
+            delete[] node->value.category.children;
+            break;
+        case PARAMETER_INFO_ENUMERATION: {
+            auto& e = node->value.enumeration;
+            for (std::int32_t i = 0; i < e.entryCount; ++i) {
+                delete[] e.entryNames[i];
+                delete[] e.entryDescriptions[i];
+            }
+            delete[] e.entryNames;
+            delete[] e.entryDescriptions;
+            delete[] e.entryValues;
+            break;
+        }
+        case PARAMETER_INFO_STRING:
+            delete[] node->value.string.filter;
+            break;
+        default:
+            break;
+    }
+    delete node;
+}
+
+bool ParameterInfoTable::accepts(std::int32_t port) const {
+    return port >= 0 && port < portCount_ && !ports_[static_cast<std::size_t>(port)].sealed;
+}
+
+ParameterInfoNode* ParameterInfoTable::newNode(std::int32_t port, ParameterInfoNode* parent,
+                                               std::int32_t kind, const char* displayName) {
+    auto* node = new ParameterInfoNode{};
+    ports_[static_cast<std::size_t>(port)].nodes.push_back(node);
+    node->kind = kind;
+    if (parent != nullptr) {
+        node->indexInParent = parent->value.category.nextChildIndex++;
+    }
+    node->displayName = copyText(displayName == nullptr ? "" : displayName);
+    node->port = port;
+    return node;
+}
+
+void ParameterInfoTable::appendChild(ParameterInfoNode* parent, ParameterInfoNode* child) {
+    auto& c = parent->value.category;
+    const auto count = c.childCount + 1;
+    auto** children = new ParameterInfoNode*[static_cast<std::size_t>(count)]();
+    for (std::int32_t i = 0; i < c.childCount; ++i) {
+        children[i] = c.children[i];
+    }
+    children[count - 1] = child;
+    delete[] c.children;
+    c.children = children;
+    c.childCount = count;
+}
+
+ParameterInfoNode* ParameterInfoTable::addCategory(std::int32_t port, ParameterInfoNode* parent,
+                                                   const char* name) {
+    if (!accepts(port) || (parent != nullptr && parent->kind != PARAMETER_INFO_CATEGORY)) {
+        return nullptr;
+    }
+    auto* node = newNode(port, parent, PARAMETER_INFO_CATEGORY, name);
+    auto& p = ports_[static_cast<std::size_t>(port)];
+    if (parent == nullptr) {
+        node->next = p.root;
+        if (p.root != nullptr) {
+            p.root->previous = node;
+        }
+        node->depth = 0;
+        p.root = node;
+    } else {
+        node->depth = parent->depth + 1;
+        node->parentName = copyText(parent->displayName);
+        appendChild(parent, node);
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoTable::newParameter(ParameterInfoNode* parent, std::int32_t kind,
+                                                    const char* displayName, const char* name,
+                                                    std::int32_t access, std::int32_t rangeClass,
+                                                    std::int32_t visible, const char* unit,
+                                                    std::int32_t id, std::int32_t port) {
+    if (!accepts(port) || parent == nullptr) {
+        return nullptr;
+    }
+    auto* node = newNode(port, parent, kind, displayName);
+    node->name = copyText(name == nullptr ? "" : name);
+    node->unit = copyText(unit);
+    node->access = access;
+    node->rangeClass = rangeClass;
+    node->visible = visible;
+    node->id = id;
+    appendChild(parent, node);
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoTable::addEnumeration(ParameterInfoNode* parent, const char* displayName,
+                                                      const char* name, std::int32_t entryCount,
+                                                      std::int32_t access, std::int32_t rangeClass,
+                                                      std::int32_t visible, const char* unit,
+                                                      std::int32_t id, std::int32_t port) {
+    auto* node = newParameter(parent, PARAMETER_INFO_ENUMERATION, displayName, name, access,
+                              rangeClass, visible, unit, id, port);
+    if (node != nullptr) {
+        const auto count = static_cast<std::size_t>(entryCount < 0 ? 0 : entryCount);
+        auto& e = node->value.enumeration;
+        e.entryCount = static_cast<std::int32_t>(count);
+        e.entryNames = new char*[count]();
+        e.entryValues = new std::int32_t[count]();
+        e.entryDescriptions = new char*[count]();
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoTable::addUInt32(ParameterInfoNode* parent, const char* displayName,
+                                                 const char* name, std::uint32_t minimum,
+                                                 std::uint32_t maximum, std::uint32_t step,
+                                                 std::int32_t access, std::int32_t rangeClass,
+                                                 std::int32_t visible, const char* unit,
+                                                 std::int32_t id, std::int32_t port) {
+    auto* node = newParameter(parent, PARAMETER_INFO_UINT32, displayName, name, access, rangeClass,
+                              visible, unit, id, port);
+    if (node != nullptr) {
+        node->value.int32Limits.minimum = static_cast<std::int32_t>(minimum);
+        node->value.int32Limits.maximum = static_cast<std::int32_t>(maximum);
+        node->value.int32Limits.step = static_cast<std::int32_t>(step);
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoTable::addInt32(ParameterInfoNode* parent, const char* displayName,
+                                                const char* name, std::int32_t minimum,
+                                                std::int32_t maximum, std::int32_t step,
+                                                std::int32_t access, std::int32_t rangeClass,
+                                                std::int32_t visible, const char* unit,
+                                                std::int32_t id, std::int32_t port) {
+    auto* node = newParameter(parent, PARAMETER_INFO_INT32, displayName, name, access, rangeClass,
+                              visible, unit, id, port);
+    if (node != nullptr) {
+        node->value.int32Limits.minimum = minimum;
+        node->value.int32Limits.maximum = maximum;
+        node->value.int32Limits.step = step;
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoTable::addUInt64(ParameterInfoNode* parent, const char* displayName,
+                                                 const char* name, std::uint64_t minimum,
+                                                 std::uint64_t maximum, std::uint64_t step,
+                                                 std::int32_t access, std::int32_t rangeClass,
+                                                 std::int32_t visible, const char* unit,
+                                                 std::int32_t id, std::int32_t port) {
+    auto* node = newParameter(parent, PARAMETER_INFO_UINT64, displayName, name, access, rangeClass,
+                              visible, unit, id, port);
+    if (node != nullptr) {
+        node->value.int64Limits.minimum = static_cast<std::int64_t>(minimum);
+        node->value.int64Limits.maximum = static_cast<std::int64_t>(maximum);
+        node->value.int64Limits.step = static_cast<std::int64_t>(step);
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoTable::addInt64(ParameterInfoNode* parent, const char* displayName,
+                                                const char* name, std::int64_t minimum,
+                                                std::int64_t maximum, std::int64_t step,
+                                                std::int32_t access, std::int32_t rangeClass,
+                                                std::int32_t visible, const char* unit,
+                                                std::int32_t id, std::int32_t port) {
+    auto* node = newParameter(parent, PARAMETER_INFO_INT64, displayName, name, access, rangeClass,
+                              visible, unit, id, port);
+    if (node != nullptr) {
+        node->value.int64Limits.minimum = minimum;
+        node->value.int64Limits.maximum = maximum;
+        node->value.int64Limits.step = step;
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoTable::addDouble(ParameterInfoNode* parent, const char* displayName,
+                                                 const char* name, double minimum, double maximum,
+                                                 double step, std::int32_t access,
+                                                 std::int32_t rangeClass, std::int32_t visible,
+                                                 const char* unit, std::int32_t id,
+                                                 std::int32_t port) {
+    auto* node = newParameter(parent, PARAMETER_INFO_DOUBLE, displayName, name, access, rangeClass,
+                              visible, unit, id, port);
+    if (node != nullptr) {
+        node->value.doubleLimits.minimum = minimum;
+        node->value.doubleLimits.maximum = maximum;
+        node->value.doubleLimits.step = step;
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoTable::addUInt32Array(
+    ParameterInfoNode* parent, const char* displayName, const char* name, std::int32_t elementCount,
+    std::uint32_t elementMinimum, std::uint32_t elementMaximum, std::uint32_t /*step*/,
+    std::int32_t access, std::int32_t rangeClass, std::int32_t visible, const char* unit,
+    std::int32_t id, std::int32_t port) {
+    auto* node = newParameter(parent, PARAMETER_INFO_UINT32_ARRAY, displayName, name, access,
+                              rangeClass, visible, unit, id, port);
+    if (node != nullptr) {
+        auto& a = node->value.int32ArrayLimits;
+        a.elementMinimum = static_cast<std::int32_t>(elementMinimum);
+        a.elementMaximum = static_cast<std::int32_t>(elementMaximum);
+        a.elementCount = elementCount;
+        a.zero = 0;
+        a.elementMinimumAgain = static_cast<std::int32_t>(elementMinimum);
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoTable::addInt32Array(
+    ParameterInfoNode* parent, const char* displayName, const char* name, std::int32_t elementCount,
+    std::int32_t elementMinimum, std::int32_t elementMaximum, std::int32_t /*step*/,
+    std::int32_t access, std::int32_t rangeClass, std::int32_t visible, const char* unit,
+    std::int32_t id, std::int32_t port) {
+    auto* node = newParameter(parent, PARAMETER_INFO_INT32_ARRAY, displayName, name, access,
+                              rangeClass, visible, unit, id, port);
+    if (node != nullptr) {
+        auto& a = node->value.int32ArrayLimits;
+        a.elementMinimum = elementMinimum;
+        a.elementMaximum = elementMaximum;
+        a.elementCount = elementCount;
+        a.zero = 0;
+        a.elementMinimumAgain = elementMinimum;
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoTable::addDoubleArray(
+    ParameterInfoNode* parent, const char* displayName, const char* name, std::int32_t elementCount,
+    double elementMinimum, double elementMaximum, double /*step*/, std::int32_t access,
+    std::int32_t rangeClass, std::int32_t visible, const char* unit, std::int32_t id,
+    std::int32_t port) {
+    auto* node = newParameter(parent, PARAMETER_INFO_DOUBLE_ARRAY, displayName, name, access,
+                              rangeClass, visible, unit, id, port);
+    if (node != nullptr) {
+        auto& a = node->value.doubleArrayLimits;
+        a.elementMinimum = elementMinimum;
+        a.elementMaximum = elementMaximum;
+        a.elementCount = elementCount;
+        a.zero = 0;
+        a.elementMinimumAgain = elementMinimum;
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoTable::addString(ParameterInfoNode* parent, const char* displayName,
+                                                 const char* name, const char* filter,
+                                                 std::int32_t access, std::int32_t rangeClass,
+                                                 std::int32_t visible, const char* unit,
+                                                 std::int32_t id, std::int32_t port) {
+    auto* node = newParameter(parent, PARAMETER_INFO_STRING, displayName, name, access, rangeClass,
+                              visible, unit, id, port);
+    if (node != nullptr) {
+        node->value.string.zero = 0;
+        node->value.string.filter = copyText(filter);
+        node->value.string.zero2 = 0;
+    }
+    return node;
+}
+
+std::int32_t ParameterInfoTable::setEnumEntry(ParameterInfoNode* node, std::int32_t index,
+                                              const char* name, std::int32_t value,
+                                              const char* description) {
+    if (node == nullptr || node->kind != PARAMETER_INFO_ENUMERATION || index < 0 ||
+        index >= node->value.enumeration.entryCount) {
+        return FG_ERROR_INVALID_ARGUMENT;
+    }
+    auto& e = node->value.enumeration;
+    delete[] e.entryNames[index];
+    e.entryNames[index] = nullptr;
+    delete[] e.entryDescriptions[index];
+    e.entryDescriptions[index] = nullptr;
+    if (name == nullptr) {
+        return FG_ERROR_BUFFER_TOO_SMALL;
+    }
+    e.entryNames[index] = new (std::nothrow) char[std::strlen(name) + 1];
+    if (e.entryNames[index] == nullptr) {
+        return FG_ERROR_BUFFER_TOO_SMALL;
+    }
+    std::memcpy(e.entryNames[index], name, std::strlen(name) + 1);
+    e.entryValues[index] = value;
+    if (description != nullptr) {
+        auto* copy = new (std::nothrow) char[std::strlen(description) + 1];
+        if (copy != nullptr) {
+            std::memcpy(copy, description, std::strlen(description) + 1);
+        }
+        e.entryDescriptions[index] = copy;
+    }
+    return FG_OK;
+}
+
+ParameterInfoNode* ParameterInfoTable::getRoot(std::int32_t port) const {
+    if (port < 0 || port >= portCount_) {
+        return nullptr;
+    }
+    return ports_[static_cast<std::size_t>(port)].root;
+}
+
+ParameterInfoNode* ParameterInfoTable::getNextRoot(ParameterInfoNode* node, std::int32_t port) const {
+    if (port < 0 || port >= portCount_) {
+        return nullptr;
+    }
+    return node == nullptr ? getRoot(port) : node->next;
+}
+
+std::int32_t ParameterInfoTable::sealPort(std::int32_t port) {
+    if (port >= 0 && port < portCount_) {
+        ports_[static_cast<std::size_t>(port)].sealed = true;
+    }
+    return port;
+}
+
+}  // namespace qvex

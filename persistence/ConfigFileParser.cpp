@@ -1,0 +1,464 @@
+#include "persistence/ConfigFileParser.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <type_traits>
+
+namespace qvex {
+
+namespace {
+
+constexpr std::string_view kFileExtension = ".grc";
+// A plain value runs between these; quotes are skipped for numbers too.
+constexpr std::string_view kValueDelimiters = "=;'";
+// Header lines are cut at these only, so ";" and the line end stay with a
+// value that no quote ends.
+constexpr std::string_view kHeaderDelimiters = "='";
+
+// White space as the "C" locale classifies it, whatever the process locale.
+constexpr bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view skipBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+// Optional sign and decimal digits after leading blanks, like the C integer
+// conversions; magnitude is only meaningful when digits is true.
+struct DecimalText {
+    bool digits = false;
+    bool negative = false;
+    bool overflow = false;
+    std::uint64_t magnitude = 0;
+};
+
+DecimalText scanDecimal(std::string_view text) {
+    text = skipBlanks(text);
+    DecimalText result;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        result.negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // from_chars takes a minus sign of its own, which the C conversions refuse
+    // after the one just read.
+    if (text.empty() || text.front() < '0' || text.front() > '9') {
+        return result;
+    }
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), result.magnitude);
+    result.digits = true;
+    result.overflow = error == std::errc::result_out_of_range;
+    return result;
+}
+
+template <typename T>
+T clampedSigned(const DecimalText& scanned) {
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    if (!scanned.negative) {
+        return scanned.overflow || scanned.magnitude > kMax ? std::numeric_limits<T>::max()
+                                                            : static_cast<T>(scanned.magnitude);
+    }
+    // Past kMax the result is the most negative value: exact for kMax + 1,
+    // saturated beyond, as the C conversions do.
+    if (scanned.overflow || scanned.magnitude > kMax) {
+        return std::numeric_limits<T>::min();
+    }
+    return static_cast<T>(-static_cast<std::int64_t>(scanned.magnitude));
+}
+
+// Power of ten (of two for hexadecimal) of the text's magnitude, rough but
+// with the right sign, for a text that from_chars found out of range: atof gives an infinity for
+// one too large and zero for one too small, where from_chars gives nothing.
+std::int64_t roughPower(std::string_view number, bool hex) {
+    const std::size_t mark = number.find_first_of(hex ? "pP" : "eE");
+    const std::string_view mantissa = number.substr(0, mark);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_not_of("0.");
+    if (first == std::string_view::npos) {
+        return 0;
+    }
+    std::int64_t power = first < point ? static_cast<std::int64_t>(point - first)
+                                       : -static_cast<std::int64_t>(first - point);
+    if (hex) {
+        power *= 4;
+    }
+    if (mark != std::string_view::npos) {
+        const DecimalText exponent = scanDecimal(number.substr(mark + 1));
+        constexpr std::uint64_t kBeyondAnyRange = 1'000'000'000;
+        const auto size = static_cast<std::int64_t>(
+            exponent.overflow ? kBeyondAnyRange : std::min(exponent.magnitude, kBeyondAnyRange));
+        power += exponent.negative ? -size : size;
+    }
+    return power;
+}
+
+constexpr bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Hexadecimal digits after "0x", as strtod takes them; otherwise only the "0"
+// before the "x" is a number.
+bool startsHexNumber(std::string_view text) {
+    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
+        return false;
+    }
+    return isHexDigit(text[2]) || (text[2] == '.' && text.size() > 3 && isHexDigit(text[3]));
+}
+
+double parseDouble(std::string_view text) {
+    text = skipBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return 0.0;
+        }
+    }
+    const bool hex = startsHexNumber(text);
+    if (hex) {
+        text.remove_prefix(2);
+    }
+    double value = 0.0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value,
+                        hex ? std::chars_format::hex : std::chars_format::general);
+    if (error == std::errc::invalid_argument) {
+        return 0.0;
+    }
+    if (error == std::errc::result_out_of_range) {
+        const auto number = text.substr(0, static_cast<std::size_t>(end - text.data()));
+        value = roughPower(number, hex) > 0 ? HUGE_VAL : 0.0;
+    }
+    return negative ? -value : value;
+}
+
+template <typename T>
+std::string formatInteger(T value) {
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
+}
+
+// Twelve significant digits; an exponent gets a sign and at least three
+// digits (1e-005), the form the files have always had.
+std::string formatDouble(double value) {
+    char buffer[32];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
+    std::string text(buffer, end);
+    const std::size_t mark = text.find('e');
+    if (mark != std::string::npos) {
+        const std::size_t digits = mark + 2;
+        const std::size_t count = text.size() - digits;
+        if (count < 3) {
+            text.insert(digits, 3 - count, '0');
+        }
+    }
+    return text;
+}
+
+// The value of a key line, given the text after the key's "=".
+std::string_view plainValue(std::string_view rest) {
+    const std::size_t begin = rest.find_first_not_of(kValueDelimiters);
+    if (begin == std::string_view::npos) {
+        return {};
+    }
+    rest = rest.substr(begin);
+    rest = rest.substr(0, rest.find_first_of(kValueDelimiters));
+    if (rest.front() == '\n' || rest.front() == '\r') {
+        return {};
+    }
+    return rest;
+}
+
+// The second piece of a header line; none when the line has only one.
+std::optional<std::string_view> secondPiece(std::string_view line) {
+    std::size_t position = line.find_first_not_of(kHeaderDelimiters);
+    position = line.find_first_of(kHeaderDelimiters, position);
+    position = line.find_first_not_of(kHeaderDelimiters, position);
+    if (position == std::string_view::npos) {
+        return std::nullopt;
+    }
+    line = line.substr(position);
+    return line.substr(0, line.find_first_of(kHeaderDelimiters));
+}
+
+}  // namespace
+
+Fg_ConfigFileParser::Fg_ConfigFileParser(const char* path, bool readOnly) {
+    if (checkFileType(path) && checkFileExist(path)) {
+        file_ = std::fopen(path, readOnly ? "r" : "r+");
+    }
+}
+
+Fg_ConfigFileParser::~Fg_ConfigFileParser() {
+    close();
+}
+
+void Fg_ConfigFileParser::close() {
+    if (file_ != nullptr) {
+        std::fflush(file_);
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+bool Fg_ConfigFileParser::checkFileType(const char* path) {
+    return path != nullptr && std::string_view(path).find(kFileExtension) != std::string_view::npos;
+}
+
+bool Fg_ConfigFileParser::checkFileExist(const char* path) {
+    if (path == nullptr) {
+        return false;
+    }
+    std::FILE* file = std::fopen(path, "r");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
+
+bool Fg_ConfigFileParser::setSaveFile(const char* path) {
+    if (!checkFileType(path)) {
+        return false;
+    }
+    close();
+    file_ = std::fopen(path, "w");
+    return file_ != nullptr;
+}
+
+int Fg_ConfigFileParser::writeLine(const std::string& line) {
+    if (file_ == nullptr) {
+        return EOF;
+    }
+    std::fwrite(line.data(), 1, line.size(), file_);
+    return std::fflush(file_);
+}
+
+void Fg_ConfigFileParser::writeConfigFileHeader() {
+    writeLine(std::string(kHeaderSection) + "\nConfigFileVersion=2.0;\n");
+}
+
+int Fg_ConfigFileParser::writeConfigFile(std::string_view key, std::string_view text) {
+    std::string line(key);
+    line.append("='").append(text).append("';\n");
+    return writeLine(line);
+}
+
+int Fg_ConfigFileParser::writeConfigFileValue(std::string_view key, std::string_view text) {
+    std::string line(key);
+    line.append("=").append(text).append(";\n");
+    return writeLine(line);
+}
+
+int Fg_ConfigFileParser::writeConfigFileIntKey(std::string_view key, std::int32_t value) {
+    return writeConfigFileValue(key, formatInteger(value));
+}
+
+int Fg_ConfigFileParser::writeConfigFileUInt64Key(std::string_view key, std::uint64_t value) {
+    return writeConfigFileValue(key, formatInteger(value));
+}
+
+int Fg_ConfigFileParser::writeConfigFileUInt64Key(std::string_view key, std::int64_t value) {
+    return writeConfigFileValue(key, formatInteger(value));
+}
+
+int Fg_ConfigFileParser::wrtiteConfigFileDoubleKey(std::string_view key, double value) {
+    return writeConfigFileValue(key, formatDouble(value));
+}
+
+std::string Fg_ConfigFileParser::portSectionName(std::uint32_t port) {
+    std::string name = "[Port ";
+    // The letter wraps in 8 bits, as it always has for ports past "Z".
+    name.push_back(static_cast<char>(static_cast<unsigned char>('A' + port)));
+    name.push_back(']');
+    return name;
+}
+
+void Fg_ConfigFileParser::writePortSection(std::uint32_t port) {
+    writeLine("\n" + portSectionName(port) + "\n");
+}
+
+bool Fg_ConfigFileParser::readLine(std::string& line) {
+    line.clear();
+    while (line.size() < kLineLimit - 1) {
+        int c = std::getc(file_);
+        if (c == EOF) {
+            break;
+        }
+        if (c == '\r') {
+            // A carriage return before the line feed belongs to the line end,
+            // so files written with either line end read alike.
+            const int next = std::getc(file_);
+            if (next == '\n') {
+                c = '\n';
+            } else if (next != EOF) {
+                std::ungetc(next, file_);
+            }
+        }
+        line.push_back(static_cast<char>(c));
+        if (c == '\n') {
+            break;
+        }
+    }
+    return !line.empty();
+}
+
+std::int32_t Fg_ConfigFileParser::parseKeyFromLine(std::string_view key, std::string& value) {
+    if (file_ != nullptr) {
+        std::rewind(file_);
+        std::string line;
+        while (readLine(line)) {
+            if (line.find(key) == std::string::npos) {
+                continue;
+            }
+            // A line naming the key without a value is not the key's line;
+            // the scan goes on to the next one that names it.
+            if (const auto piece = secondPiece(line)) {
+                value = *piece;
+                return 0;
+            }
+        }
+    }
+    value = kErrorText;
+    return kNotFound;
+}
+
+std::int32_t Fg_ConfigFileParser::parseKey(std::string_view section, std::string_view key,
+                                           std::string& value) {
+    if (file_ != nullptr) {
+        std::rewind(file_);
+        std::string line;
+        bool inSection = false;
+        // The scan runs on past later section lines to the end of the file.
+        while (readLine(line)) {
+            if (!inSection) {
+                inSection = line.find(section) != std::string::npos;
+            } else if (line.size() > key.size() && line.starts_with(key) &&
+                       line[key.size()] == '=') {
+                value = plainValue(std::string_view(line).substr(key.size() + 1));
+                return 0;
+            }
+        }
+    }
+    value = kErrorText;
+    return kNotFound;
+}
+
+std::int32_t Fg_ConfigFileParser::getIntValue(std::string_view text, std::int32_t& value) {
+    const DecimalText scanned = scanDecimal(text);
+    value = scanned.digits ? clampedSigned<std::int32_t>(scanned) : 0;
+    return 0;
+}
+
+std::int32_t Fg_ConfigFileParser::getIntValue(std::string_view text, std::uint64_t& value) {
+    const DecimalText scanned = scanDecimal(text);
+    if (scanned.digits) {
+        // A minus sign wraps, as the unsigned C conversions do.
+        value = scanned.overflow   ? std::numeric_limits<std::uint64_t>::max()
+                : scanned.negative ? 0 - scanned.magnitude
+                                   : scanned.magnitude;
+    }
+    return 0;
+}
+
+std::int32_t Fg_ConfigFileParser::getIntValue(std::string_view text, std::int64_t& value) {
+    const DecimalText scanned = scanDecimal(text);
+    if (scanned.digits) {
+        value = clampedSigned<std::int64_t>(scanned);
+    }
+    return 0;
+}
+
+std::int32_t Fg_ConfigFileParser::getDoubleValue(std::string_view text, double& value) {
+    value = parseDouble(text);
+    return 0;
+}
+
+template <typename T>
+std::int32_t Fg_ConfigFileParser::parseNumberKey(std::string_view section, std::string_view key,
+                                                 T& value) {
+    std::string text;
+    parseKey(section, key, text);
+    if (text.find(kErrorText) != std::string::npos) {
+        return kReadFailed;
+    }
+    if constexpr (std::is_same_v<T, double>) {
+        return getDoubleValue(text, value);
+    } else {
+        return getIntValue(text, value);
+    }
+}
+
+std::int32_t Fg_ConfigFileParser::parseIntKey(std::string_view section, std::string_view key,
+                                              std::int32_t& value) {
+    return parseNumberKey(section, key, value);
+}
+
+std::int32_t Fg_ConfigFileParser::parseIntKey(std::string_view section, std::string_view key,
+                                              std::uint64_t& value) {
+    return parseNumberKey(section, key, value);
+}
+
+std::int32_t Fg_ConfigFileParser::parseIntKey(std::string_view section, std::string_view key,
+                                              std::int64_t& value) {
+    return parseNumberKey(section, key, value);
+}
+
+std::int32_t Fg_ConfigFileParser::parseDoubleKey(std::string_view section, std::string_view key,
+                                                 double& value) {
+    return parseNumberKey(section, key, value);
+}
+
+std::int32_t Fg_ConfigFileParser::parseIntKeyFromHeader(std::string_view key, std::int32_t& value) {
+    return parseNumberKey(kHeaderSection, key, value);
+}
+
+template <typename T>
+std::int32_t Fg_ConfigFileParser::parsePortNumberKey(std::uint32_t port, const char* key,
+                                                     T& value) {
+    if (key == nullptr) {
+        return kReadFailed;
+    }
+    return parseNumberKey(portSectionName(port), key, value);
+}
+
+std::int32_t Fg_ConfigFileParser::parsePortIntKey(std::uint32_t port, const char* key,
+                                                  std::int32_t& value) {
+    return parsePortNumberKey(port, key, value);
+}
+
+std::int32_t Fg_ConfigFileParser::parsePortIntKey(std::uint32_t port, const char* key,
+                                                  std::uint64_t& value) {
+    return parsePortNumberKey(port, key, value);
+}
+
+std::int32_t Fg_ConfigFileParser::parsePortIntKey(std::uint32_t port, const char* key,
+                                                  std::int64_t& value) {
+    return parsePortNumberKey(port, key, value);
+}
+
+std::int32_t Fg_ConfigFileParser::parsePortStringKey(std::uint32_t port, const char* key,
+                                                     std::string& value) {
+    if (key == nullptr) {
+        return kReadFailed;
+    }
+    return parseKey(portSectionName(port), key, value);
+}
+
+std::int32_t Fg_ConfigFileParser::parsePortDoubleKey(std::uint32_t port, const char* key,
+                                                     double& value) {
+    return parsePortNumberKey(port, key, value);
+}
+
+}  // namespace qvex

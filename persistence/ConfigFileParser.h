@@ -1,0 +1,106 @@
+// Reader and writer of the applet's configuration files (extension ".grc").
+//
+// The file is plain text: a "[Kamerasektion]" header section, then one
+// "[Port X]" section per camera port, each line a key, "=", a value and ";"
+// (strings between single quotes). The parser keeps no model of the file:
+// every look-up rewinds and scans from the top, so the matching rules below
+// are the file format's reading rules.
+//
+// Numbers are written and read in the classic "C" form whatever the process
+// locale is; the locale belongs to the host application.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace qvex {
+
+class Fg_ConfigFileParser final {
+public:
+    static constexpr std::int32_t kNotFound = -8000;
+    static constexpr std::int32_t kReadFailed = -1;
+    // What a missed look-up leaves in its output; a typed read also takes any
+    // value containing it for a miss.
+    static constexpr std::string_view kErrorText = "Error";
+    // Lines are read in pieces of at most this many bytes less one, the line
+    // feed included; the rest of a longer line is read as a further line.
+    static constexpr std::size_t kLineLimit = 256;
+    static constexpr std::string_view kHeaderSection = "[Kamerasektion]\n";
+
+    // Without a path nothing is opened (a save opens with setSaveFile).
+    // With one that has the extension and exists, the file is opened for
+    // reading only, or for reading and writing; a failure leaves no file.
+    explicit Fg_ConfigFileParser(const char* path = nullptr, bool readOnly = false);
+    ~Fg_ConfigFileParser();
+    Fg_ConfigFileParser(const Fg_ConfigFileParser&) = delete;
+    Fg_ConfigFileParser& operator=(const Fg_ConfigFileParser&) = delete;
+
+    // True when the path is given and contains ".grc" anywhere.
+    static bool checkFileType(const char* path);
+    // True when the file can be opened for reading.
+    static bool checkFileExist(const char* path);
+    // Creates or empties the file for writing; false without the extension
+    // or when it cannot be opened.
+    bool setSaveFile(const char* path);
+
+    // Writers flush after every line and return the flush result (EOF with
+    // no file open); nothing checks the write itself.
+    void writeConfigFileHeader();
+    int writeConfigFile(std::string_view key, std::string_view text);       // key='text';
+    int writeConfigFileValue(std::string_view key, std::string_view text);  // key=text;
+    int writeConfigFileIntKey(std::string_view key, std::int32_t value);
+    int writeConfigFileUInt64Key(std::string_view key, std::uint64_t value);
+    int writeConfigFileUInt64Key(std::string_view key, std::int64_t value);
+    int wrtiteConfigFileDoubleKey(std::string_view key, double value);
+    static std::string portSectionName(std::uint32_t port);  // "[Port A]" for port 0
+    void writePortSection(std::uint32_t port);
+
+    // Header look-up: the first line containing the key anywhere that has a
+    // value; the value is the second piece of the line cut at runs of "=" and
+    // "'". 0, or kNotFound with "Error" in the output.
+    std::int32_t parseKeyFromLine(std::string_view key, std::string& value);
+    // The first line starting with key and "=" anywhere after the first line
+    // containing the section text. 0, or kNotFound with "Error" in the output.
+    std::int32_t parseKey(std::string_view section, std::string_view key, std::string& value);
+
+    // Conversions of a value text; they always give 0. The 32-bit one reads
+    // like atoi (no digits: 0), the 64-bit ones like a scanned decimal (no
+    // digits: output untouched), the double like atof.
+    static std::int32_t getIntValue(std::string_view text, std::int32_t& value);
+    static std::int32_t getIntValue(std::string_view text, std::uint64_t& value);
+    static std::int32_t getIntValue(std::string_view text, std::int64_t& value);
+    static std::int32_t getDoubleValue(std::string_view text, double& value);
+
+    // Typed reads: 0, or kReadFailed when the key is missing or its value
+    // text contains "Error" (the output is then untouched).
+    std::int32_t parseIntKey(std::string_view section, std::string_view key, std::int32_t& value);
+    std::int32_t parseIntKey(std::string_view section, std::string_view key, std::uint64_t& value);
+    std::int32_t parseIntKey(std::string_view section, std::string_view key, std::int64_t& value);
+    std::int32_t parseDoubleKey(std::string_view section, std::string_view key, double& value);
+    std::int32_t parseIntKeyFromHeader(std::string_view key, std::int32_t& value);
+
+    // Port reads: kReadFailed, output untouched, for a missing key name.
+    std::int32_t parsePortIntKey(std::uint32_t port, const char* key, std::int32_t& value);
+    std::int32_t parsePortIntKey(std::uint32_t port, const char* key, std::uint64_t& value);
+    std::int32_t parsePortIntKey(std::uint32_t port, const char* key, std::int64_t& value);
+    // 0, kNotFound with "Error" in the output, or kReadFailed for a missing
+    // key name.
+    std::int32_t parsePortStringKey(std::uint32_t port, const char* key, std::string& value);
+    std::int32_t parsePortDoubleKey(std::uint32_t port, const char* key, double& value);
+
+private:
+    bool readLine(std::string& line);
+    int writeLine(const std::string& line);
+    template <typename T>
+    std::int32_t parseNumberKey(std::string_view section, std::string_view key, T& value);
+    template <typename T>
+    std::int32_t parsePortNumberKey(std::uint32_t port, const char* key, T& value);
+    void close();
+
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace qvex

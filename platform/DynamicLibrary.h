@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qvex::templates::platform {
+
+// A library loaded at run time by path.
+class DynamicLibrary final {
+public:
+    DynamicLibrary(std::string path, bool unloadOnDestroy, bool loadNow);
+    // Unloads only with unloadOnDestroy; otherwise the library stays loaded
+    // until the process ends.
+    ~DynamicLibrary();
+    DynamicLibrary(const DynamicLibrary&) = delete;
+    DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
+    // Loads unless loaded; a failure keeps the loader's message in lastError().
+    void load();
+    bool isLoaded() const noexcept { return handle_ != nullptr; }
+    // Null when not loaded or when the symbol is missing.
+    void* symbol(const char* name) const;
+    // 0 when nothing is loaded or the library was freed; -1 when the loader
+    // refused, and the library stays loaded.
+    int32_t unload();
+
+    const std::string& path() const noexcept { return path_; }
+    // Empty after a successful load.
+    const std::string& lastError() const noexcept { return lastError_; }
+
+private:
+    void* handle_ = nullptr;
+    bool unloadOnDestroy_;
+    std::string path_;
+    std::string lastError_;
+};
+
+// Loads <installDir>/bin/lib<name>.so, never to be unloaded. Without an
+// install directory it takes findInstallDir(). Null when there is no install
+// directory, the path would not fit 1023 characters, or the load fails.
+std::unique_ptr<DynamicLibrary> loadDispatcherLibrary(std::string_view name,
+                                                      const char* installDir = nullptr);
+
+// Full path, links resolved, of the loaded module (library or program) that
+// contains the address; empty when it cannot be found or is longer than the
+// system's path limit.
+std::string modulePathOf(const void* address);
+
+}  // namespace qvex::templates::platform

@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""tools/appletgen: what it refuses, the image it writes and the design keys.
+
+The generator runs as the build runs it, as a command on a copy of applets/,
+so that a case can break one entry of a description.
+"""
+
+from __future__ import annotations
+
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+GENERATOR = ROOT / "tools" / "appletgen" / "appletgen.py"
+sys.path.insert(0, str(GENERATOR.parent))
+import appletgen  # noqa: E402
+
+
+class GeneratorCase(unittest.TestCase):
+    def setUp(self):
+        self.tmp = Path(tempfile.mkdtemp(prefix="appletgen-"))
+        self.applets = self.tmp / "applets"
+        shutil.copytree(ROOT / "applets", self.applets,
+                        ignore=shutil.ignore_patterns("CMakeLists.txt"))
+        self.out = self.tmp / "out"
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def edit(self, relative: str, old: str, new: str) -> None:
+        path = self.applets / relative
+        text = path.read_text()
+        self.assertEqual(text.count(old), 1, f"{old!r} must occur once in {relative}")
+        path.write_text(text.replace(old, new))
+
+    def run_generator(self, *args: str) -> subprocess.CompletedProcess:
+        return subprocess.run([sys.executable, str(GENERATOR), *args],
+                              capture_output=True, text=True)
+
+    def generate(self, name: str) -> subprocess.CompletedProcess:
+        return self.run_generator("applet", "--applets-dir", str(self.applets), "--name", name,
+                                  "--out-dir", str(self.out / name))
+
+    def image_lines(self, name: str) -> list[str]:
+        result = self.generate(name)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return (self.out / name / f"{name}.hap").read_text().split("\n")
+
+
+class Refusals(GeneratorCase):
+    CASES = [
+        # what breaks, applet, file edited, old text, new text, words the message must hold
+        ("SDK name twice", "Tarvik", "Tarvik/applet.toml",
+         '"FG_HAP_FILE", ', '"FG_TIMEOUT",  ',
+         ["Tarvik/applet.toml", "parameters[5] 'FG_TIMEOUT'", "also at index 0"]),
+        ("SDK name not in the catalogue", "Tarvik", "Tarvik/applet.toml",
+         '"FG_HAP_FILE", ', '"FG_HAP_FILES",',
+         ["Tarvik/applet.toml", "parameters[5] 'FG_HAP_FILES'", "sdk_parameters.toml"]),
+        ("one id for two names of a list", "Tarvik", "Tarvik/applet.toml",
+         '"FG_TRIGGERIN_SRC", ', '"FG_IMGTRIGGERINPOLARITY",',
+         ["Tarvik/applet.toml", "parameters[101] 'FG_TRIGGERIN_POLARITY'", "id 8116",
+          "index 100 'FG_IMGTRIGGERINPOLARITY'"]),
+        ("id below the fixed range", "Quobel", "shared/sdk_parameters.toml",
+         "id = 90\n", "id = 89\n",
+         ["sdk_parameters.toml", "FG_TRIGGER_FRAMESPERSECOND", "id 89"]),
+        ("id above the fixed range", "Quobel", "shared/sdk_parameters.toml",
+         "id = 900013\n", "id = 900014\n", ["sdk_parameters.toml", "FG_DEBUGSAVECONFIG"]),
+        ("SDK count", "Harlox", "Harlox/applet.toml",
+         "count = 165", "count = 164", ["Harlox/applet.toml", "165 names, count says 164"]),
+        ("no text variant chosen", "Selmor", "Selmor/applet.toml",
+         'description_variants = ["rgb", "area"]', 'description_variants = ["area"]',
+         ["Selmor/applet.toml", "FG_SCALINGFACTOR_RED", "bayer", "rgb"]),
+        ("design name twice", "Tarvik", "Tarvik/applet.toml",
+         '"Device1_Process0_Buffer_0_SensorHeight",', '"Device1_Process0_Buffer_0_SensorWidth", ',
+         ["Tarvik/applet.toml", "[design] parameters[1]", "also at index 0"]),
+        ("design count", "Fennic", "Fennic/applet.toml",
+         "count = 128", "count = 129", ["Fennic/applet.toml", "128 names, count says 129"]),
+        ("process above the trigger process", "Quobel", "Quobel/applet.toml",
+         '"Device1_Process1_Trigger_TriggerCam0_PulseFormGenerators_Clear_Mode",',
+         '"Device1_Process2_Trigger_TriggerCam0_PulseFormGenerators_Clear_Mode",',
+         ["Quobel/applet.toml", "parameters[23]", "n at most 1"]),
+        ("name without the design prefix", "Quobel", "Quobel/applet.toml",
+         '"Device1_Process0_Buffer_0_XMirror",', '"Device2_Process0_Buffer_0_XMirror",',
+         ["Quobel/applet.toml", "parameters[2]", "Device1_Process<n>_"]),
+        ("name matched by two access rules", "Tarvik", "shared/design_access.toml",
+         '"Device1_Process0_BoardStatus_FpgaDNA",',
+         '"Device1_Process0_BoardStatus_FpgaDNA", "Device1_Process{n}_BoardStatus_FpgaDNA",',
+         ["Tarvik/applet.toml", "FpgaDNA", "several access patterns"]),
+        ("two names on one design key", "Tarvik", "Tarvik/applet.toml",
+         '"Device1_Process0_Buffer_0_SensorWidth",', '"Device1_Process0_Buffer0_XLength",     ',
+         ["Buffer0XLength", "Device1_Process{c}_Buffer0_XLength",
+          "Device1_Process{c}_Buffer_0_XLength"]),
+        ("camera 1 in a one-camera applet", "Quobel", "Quobel/applet.toml",
+         '"Device1_Process1_Trigger_TriggerCam0_Downscale_Clear_Mode",',
+         '"Device1_Process1_Trigger_TriggerCam1_Downscale_Clear_Mode",',
+         ["Quobel/applet.toml", "TriggerCam1_Downscale_Clear_Mode", "no port reaches it"]),
+        ("start value of the wrong type", "Tarvik", "Tarvik/applet.toml",
+         "[design]", '[[image.param]]\nname = "Device1_Process0_Buffer_0_XLength"\n'
+         'value = "wide"\n\n[design]',
+         ["Tarvik/applet.toml", "Buffer_0_XLength", "32-bit integer"]),
+        ("trigger process not after the cameras", "Velmok", "Velmok/applet.toml",
+         "trigger_process = 1", "trigger_process = 2", ["Velmok/applet.toml", "trigger_process"]),
+    ]
+
+    def test_broken_descriptions_are_refused_with_file_and_entry(self):
+        for what, applet, relative, old, new, words in self.CASES:
+            with self.subTest(what):
+                self.edit(relative, old, new)
+                result = self.generate(applet)
+                shutil.copy(ROOT / "applets" / relative, self.applets / relative)
+                self.assertEqual(result.returncode, 1, result.stdout)
+                for word in words:
+                    self.assertIn(word, result.stderr)
+                self.assertFalse((self.out / applet / "description.cpp").exists())
+
+    def test_keys_refuse_a_broken_applet_too(self):
+        self.edit("Zandor/applet.toml", "count = 146", "count = 145")
+        result = self.run_generator("keys", "--applets-dir", str(self.applets),
+                                    "--out", str(self.out / "DesignKey.h"))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("Zandor/applet.toml", result.stderr)
+        self.assertFalse((self.out / "DesignKey.h").exists())
+
+
+class Image(GeneratorCase):
+    LINE = re.compile(r"^(QVEXHAP 1|applet \S+|param \S+ (int32 -?\d+|int64 -?\d+|double \S+|"
+                      r"string .*|int32array \d+ -?\d+)|register \S+ \d+ \d+ [01]|event \S+ -?\d+|"
+                      r"#.*|)$")
+
+    def test_image_carries_list_registers_and_events_in_order(self):
+        for name in ("Tarvik", "Zandor", "Velmok"):
+            with self.subTest(applet=name):
+                lines = self.image_lines(name)
+                self.assertEqual(lines[0], "QVEXHAP 1")
+                self.assertIn(f"applet {name}", lines)
+                for line in lines:
+                    self.assertRegex(line, self.LINE)
+                applet = appletgen.load_applet(self.applets, name)
+                params = [ln.split(" ", 3) for ln in lines if ln.startswith("param ")]
+                registers = [ln.split(" ") for ln in lines if ln.startswith("register ")]
+                self.assertEqual([p[1] for p in params], [n for n, _, _ in applet.design])
+                self.assertEqual([r[1] for r in registers], [n for n, _, _ in applet.design])
+                for position, (reg, (_, code, access)) in enumerate(zip(registers,
+                                                                        applet.design)):
+                    self.assertEqual(int(reg[2]), 4096 + 8 * position)
+                    self.assertEqual(reg[3], "64" if code in (3, 4, 5, 6) else "32")
+                    self.assertEqual(reg[4], "1" if access & 2 else "0")
+                events = [ln.split(" ")[1] for ln in lines if ln.startswith("event ")]
+                self.assertEqual(events, list(dict.fromkeys(d for d, _ in applet.event_pairs)))
+                self.assertTrue(all(ln.endswith(" 0") for ln in lines if ln.startswith("event ")))
+
+    def test_types_and_lookup_table_lengths(self):
+        def param(lines, name):
+            return next(ln for ln in lines if ln.startswith(f"param {name} "))
+
+        tarvik = self.image_lines("Tarvik")
+        self.assertEqual(param(tarvik, "Device1_Process1_LookupTable_G_LUTcontent"),
+                         "param Device1_Process1_LookupTable_G_LUTcontent int32array 16384 0")
+        self.assertEqual(param(tarvik, "Device1_Process0_BoardStatus_FpgaDNA"),
+                         "param Device1_Process0_BoardStatus_FpgaDNA int64 0")
+        self.assertEqual(param(tarvik, "Device1_Process0_BoardStatus_FpgaTemperature"),
+                         "param Device1_Process0_BoardStatus_FpgaTemperature double 0.0")
+        self.assertEqual(param(tarvik, "Device1_Process0_AppletProperties_AppletUid"),
+                         "param Device1_Process0_AppletProperties_AppletUid string ")
+        self.assertEqual(param(tarvik, "Device1_Process0_Buffer_0_YMirror"),
+                         "param Device1_Process0_Buffer_0_YMirror int32 0")
+        self.assertEqual(param(self.image_lines("Fennic"),
+                               "Device1_Process0_LookupTable_LookupTable_LUTcontent"),
+                         "param Device1_Process0_LookupTable_LookupTable_LUTcontent int32array "
+                         "65536 0")
+
+    def test_start_values_and_image_only_parameters(self):
+        self.edit("Quobel/applet.toml", "[design]", """\
+[[image.param]]
+name = "Device1_Process0_Buffer_0_SensorWidth"
+value = 4096
+
+[[image.param]]
+name = "Device1_Process0_BoardStatus_FpgaVccInt"
+type = "double"
+value = 1.0
+
+[[image.param]]
+name = "Device1_Process0_Debug_Entries"
+type = "string"
+value = "2 entries"
+
+[[image.param]]
+name = "Device1_Process0_Debug_Table"
+type = "int32array"
+length = 4
+value = -1
+
+[design]""")
+        lines = self.image_lines("Quobel")
+        params = [ln for ln in lines if ln.startswith("param ")]
+        self.assertIn("param Device1_Process0_Buffer_0_SensorWidth int32 4096", params)
+        self.assertIn("param Device1_Process0_BoardStatus_FpgaVccInt double 1.0", params)
+        # Image-only parameters follow the list, so that list ids stay in list order,
+        # and have no register.
+        self.assertEqual(params[-2:], ["param Device1_Process0_Debug_Entries string 2 entries",
+                                       "param Device1_Process0_Debug_Table int32array 4 -1"])
+        self.assertFalse(any(ln.startswith("register Device1_Process0_Debug_") for ln in lines))
+
+    def test_description_embeds_the_image_and_rewrites_nothing_unchanged(self):
+        self.image_lines("Harlox")
+        cpp = self.out / "Harlox" / "description.cpp"
+        source = cpp.read_text()
+        array = re.search(r"constexpr std::uint8_t image\[\] = \{(.*?)\};", source, re.S).group(1)
+        embedded = bytes(int(b, 16) for b in re.findall(r"0x([0-9a-f]{2})", array))
+        self.assertEqual(embedded, (self.out / "Harlox" / "Harlox.hap").read_bytes())
+        before = cpp.stat().st_mtime_ns
+        self.image_lines("Harlox")
+        self.assertEqual(cpp.stat().st_mtime_ns, before)
+
+
+class DesignKeys(GeneratorCase):
+    def test_header_names_every_template_once(self):
+        header = self.out / "core" / "DesignKey.h"
+        result = self.run_generator("keys", "--applets-dir", str(self.applets),
+                                    "--out", str(header))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        text = header.read_text()
+        body = re.search(r"enum class DesignKey : std::uint16_t \{(.*?)\};", text, re.S).group(1)
+        keys = re.findall(r"^    (\w+),  // (\S+)$", body, re.M)
+        count = int(re.search(r"designKeyCount = (\d+);", text).group(1))
+        self.assertEqual(len(keys), count)
+        names = dict(keys)
+        self.assertEqual(len(names), count)
+        for key, template in [
+            ("Buffer0XLength", "Device1_Process{c}_Buffer_0_XLength"),
+            ("TriggerTriggerCamGeneratorsClearDownscaleMode",
+             "Device1_Process{t}_Trigger_TriggerCam{c}_Generators_ClearDownscale_Mode"),
+            ("BoardStatusFpgaTemperature", "Device1_Process0_BoardStatus_FpgaTemperature"),
+            ("TriggerTriggerCamHystOnLevelNumber",
+             "Device1_Process{t}_Trigger_TriggerCam{c}_Hysteresis_OnLevel_Number"),
+            ("Buffer0DramDramA3FillLevel", "Device1_Process{c}_Buffer_0_DRAM_DRAM_A_3_FillLevel"),
+            ("ImageSelectorFgImgSelectPeriodDivisor",
+             "Device1_Process{c}_ImageSelector_FG_IMG_SELECT_PERIOD_Divisor"),
+            ("TriggerOutputMappingCamTriggerSelectTriggerPolarityInvert",
+             "Device1_Process{t}_Trigger_OutputMapping_CamTrigger{c}_SelectTrigger_Polarity_Invert"),
+            ("TriggerTriggerOutputCameraControlSelect3PolarityInvert",
+             "Device1_Process{t}_Trigger_TriggerOutput_CameraControl{c}_Select3_Polarity_Invert"),
+            ("TriggerTriggerLineTrgDebouncingTime",
+             "Device1_Process{c}_Trigger_Trigger_LineTrgDebouncingTime"),
+        ]:
+            self.assertEqual(names.get(key), template, key)
+
+    def test_slots_resolve_each_port_to_its_own_name(self):
+        cases = [  # applet, key, port 0 name, port 1 name (None: -1)
+            ("Tarvik", "Buffer0XLength", "Device1_Process0_Buffer_0_XLength",
+             "Device1_Process1_Buffer_0_XLength"),
+            ("Tarvik", "TriggerTriggerCamSynchronizeSlaveModeSelect", None,
+             "Device1_Process2_Trigger_TriggerCam1_Synchronize_SlaveMode_Select"),
+            ("Tarvik", "TriggerTriggerInputDebounce8PrescalePeriod",
+             "Device1_Process2_Trigger_TriggerInput_Debounce8_Prescale_Period",
+             "Device1_Process2_Trigger_TriggerInput_Debounce8_Prescale_Period"),
+            ("Selmor", "BoardStatusFpgaDNA", "Device1_Process0_BoardStatus_FpgaDNA",
+             "Device1_Process0_BoardStatus_FpgaDNA"),
+            ("Quobel", "TriggerTriggerCamGeneratorsClearDownscaleMode",
+             "Device1_Process1_Trigger_TriggerCam0_Generators_ClearDownscale_Mode", None),
+            ("Harlox", "TriggerTriggerLineTrgDebouncingTime",
+             "Device1_Process0_Trigger_Trigger_LineTrgDebouncingTime",
+             "Device1_Process1_Trigger_Trigger_LineTrgDebouncingTime"),
+            ("Harlox", "TriggerOutputMappingCamTriggerSelectTriggerSelectSignalSelect",
+             "Device1_Process2_Trigger_OutputMapping_CamTrigger0_SelectTrigger_SelectSignal_Select",
+             "Device1_Process2_Trigger_OutputMapping_CamTrigger1_SelectTrigger_SelectSignal_Select"),
+            ("Velmok", "TriggerInputsDebounce8PrescalePeriod",
+             "Device1_Process1_Trigger_Inputs_Debounce8_Prescale_Period", None),
+        ]
+        for applet_name, key, port0, port1 in cases:
+            with self.subTest(applet=applet_name, key=key):
+                applet = appletgen.load_applet(self.applets, applet_name)
+                slot = appletgen.design_key_slots(applet, applet_name)[key]
+                names = tuple(applet.design[i][0] if i >= 0 else None for i in slot)
+                self.assertEqual(names, (port0, port1))
+
+
+if __name__ == "__main__":
+    unittest.main()
