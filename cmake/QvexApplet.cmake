@@ -1,11 +1,11 @@
-# qvex_add_applet(<Name> <generated description source>)
+# qvex_add_applet(<Name> <generated sources>...)
 #
 # Builds the applet library <Name>.so from the shared engine and the applet's
-# generated description. It exports exactly the functions listed in
+# generated description and tables. It exports exactly the functions listed in
 # applet-exports.map; -Bsymbolic binds the applet's own references inside the
 # library, so that the runtime's functions of the same names never interpose.
-function(qvex_add_applet name description)
-  add_library(${name} SHARED ${description})
+function(qvex_add_applet name)
+  add_library(${name} SHARED ${ARGN})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     OUTPUT_NAME ${name}

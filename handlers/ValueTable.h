@@ -1,0 +1,26 @@
+// Rows of the value tables against which setters check enumerated values and
+// from which the parameter information lists its enumerations, in row order.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace qvex {
+
+struct ValueTableRow {
+    const char* displayText;  // "Top-Left"
+    std::int32_t value;
+    const char* identifier;   // "FG_VANTAGEPOINT_TOP_LEFT", "VCC", "ATM_GENERATOR", ...
+};
+
+// The first row that holds the value, or null.
+inline const ValueTableRow* findRow(std::span<const ValueTableRow> table, std::int32_t value) {
+    for (const auto& row : table) {
+        if (row.value == value) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace qvex
