@@ -10,6 +10,10 @@
 
 #include "core/DesignKey.h"  // generated: enum class DesignKey, one per design-parameter template
 
+namespace qvex::handlers {
+struct HandlerBinding;
+}
+
 namespace qvex::applet {
 
 enum class ScanType : std::uint8_t { Area, Line };
@@ -45,6 +49,52 @@ struct DesignKeySlot {
     std::int16_t index[2];
 };
 
+// How the dispatchers treat one SDK id of the applet.
+enum class SetTreatment : std::uint8_t {
+    Handler,   // the binding's setter
+    ReadOnly,  // refused with -12
+};
+enum class GetTreatment : std::uint8_t {
+    Handler,        // the binding's getter
+    Runtime,        // passed on to the SDK runtime with the same id
+    NrOfProcesses,  // answered before the port is looked at
+    ParamDescr,     // the description of the name in the caller's buffer
+};
+
+struct DispatchRow {
+    std::int32_t id;
+    const char* name;
+    SetTreatment set;
+    GetTreatment get;
+    const handlers::HandlerBinding* handler;  // null unless a treatment is Handler
+};
+
+// A start value of the per-port record that differs from the common one;
+// port -1 stands for every port.
+struct RecordStart {
+    const char* field;  // the SDK name of the field
+    double value;
+    std::int8_t port;
+};
+
+// A name of the Info symbol table with its value.
+struct SymbolDef {
+    const char* name;
+    std::int32_t value;
+};
+
+// The library's constant answers to Info queries.
+struct InfoAnswers {
+    const char* productVersion;  // "2.1.2.6"
+    const char* build;           // "2.1.2.6.20180718.120304"
+    const char* category;
+    const char* properties;
+    const char* text;
+    const char* identifiers[2];
+    std::span<const std::uint8_t> icon;  // PNG, 32 x 32, 8-bit RGBA
+    std::span<const SymbolDef> symbols;  // in insertion order; a name may repeat
+};
+
 struct AppletDescription {
     const char* name;     // "Tarvik": also the library's base name
     const char* version;  // "2.6"
@@ -59,6 +109,12 @@ struct AppletDescription {
     std::span<const DesignKeySlot> designKeys;
     // The embedded hardware-applet image, handed to hapsvc at start-up.
     std::span<const std::uint8_t> image;
+    // Sorted by id: every id the dispatchers serve on each port.
+    std::span<const DispatchRow> dispatch;
+    std::span<const RecordStart> recordStarts;
+    // Entries of each lookup table of a port.
+    std::uint32_t lutEntries;
+    InfoAnswers info;
 };
 
 // Defined by the generated description source of each applet library.

@@ -1,7 +1,9 @@
 #include "core/FgQdxWrapperImpl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/StatusCode.h"
 #include "hapsvc.h"
@@ -37,6 +39,48 @@ FgQdxWrapperImpl::FgQdxWrapperImpl(const applet::AppletDescription& description)
     store_.setCaseSensitive(true);
     locateInspectConfiguration();
     designIds_.assign(description_.designParameters.size(), 0);
+    initialiseRecords();
+}
+
+void FgQdxWrapperImpl::initialiseRecords() {
+    records_.resize(static_cast<std::size_t>(description_.portCount));
+    for (std::size_t port = 0; port < records_.size(); ++port) {
+        auto& r = records_[port];
+        if (description_.colour == applet::ColourMode::Gray) {
+            r.lutValue.assign(description_.lutEntries, 0);
+        } else {
+            r.lutValueRed.assign(description_.lutEntries, 0);
+            r.lutValueGreen.assign(description_.lutEntries, 0);
+            r.lutValueBlue.assign(description_.lutEntries, 0);
+        }
+        for (const auto& start : description_.recordStarts) {
+            if (start.port >= 0 && static_cast<std::size_t>(start.port) != port) {
+                continue;
+            }
+            const auto field = recordField(r, start.field);
+            if (!field) {
+                // A description naming no field is a build mistake, not a
+                // state to run in.
+                throw std::logic_error(std::string("record start of unknown field ") +
+                                       start.field);
+            }
+            std::visit(
+                [&](auto* target) {
+                    using T = std::remove_pointer_t<decltype(target)>;
+                    if constexpr (std::is_arithmetic_v<T>) {
+                        *target = static_cast<T>(start.value);
+                    }
+                },
+                *field);
+        }
+    }
+    // The line applets' board outputs start as the first port's fields do.
+    const auto& first = records_.front();
+    auto routing = shared_.lineRouting.begin();
+    routing = std::copy(first.triggerOutGpo.begin(), first.triggerOutGpo.end(), routing);
+    routing = std::copy(first.triggerOutFrontGpo.begin(), first.triggerOutFrontGpo.end(), routing);
+    routing = std::copy(first.signalAnalyzer.begin(), first.signalAnalyzer.end(), routing);
+    std::copy(first.customSignalEvent.begin(), first.customSignalEvent.end(), routing);
 }
 
 FgQdxWrapperImpl::~FgQdxWrapperImpl() noexcept(false) {

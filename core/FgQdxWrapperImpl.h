@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "core/AppletDescription.h"
 #include "core/FgQdxWrapper.h"
+#include "handlers/PortParameters.h"
 #include "platform/ConfigStore.h"
 #include "platform/GenericLock.h"
 #include "registry/ParameterRegistry.h"
@@ -60,6 +62,29 @@ public:
     // The design process of a port; throws -2070 for an index that is no port.
     std::int32_t getPortProcess(std::uint32_t dmaIndex) const;
 
+    // Design-parameter accessors: one runtime call by the id resolved at
+    // start-up, with the port as DMA index and the parameter's own type code
+    // unless one is given. A refused access throws the runtime's status when
+    // throwOnError is set; a null value throws -2070 without a call.
+    void writeDesign(applet::DesignKey key, std::uint32_t port, const void* value,
+                     bool throwOnError = true);
+    void writeDesign(applet::DesignKey key, std::uint32_t port, const void* value,
+                     std::int32_t typeCode, bool throwOnError);
+    void readDesign(applet::DesignKey key, std::uint32_t port, void* value,
+                    bool throwOnError = true);
+    // The list entry of a key on a port; throws -2070 when the applet has none.
+    const applet::DesignParameterDef& designParameter(applet::DesignKey key,
+                                                      std::uint32_t port) const;
+    std::int32_t designId(applet::DesignKey key, std::uint32_t port) const;
+
+    // The cached values of a port; the port must exist.
+    PortParameters& record(std::uint32_t port) { return records_[port]; }
+    SharedTriggerBlock& sharedTrigger() { return shared_; }
+
+    // Handlers of the SDK parameters, one pair per parameter, the port first.
+    void setTimeout(std::uint32_t port, std::int32_t value, bool throwOnError);
+    void getTimeout(std::uint32_t port, std::int32_t* out);
+
     const applet::AppletDescription& description() const { return description_; }
     const ParameterRegistry& registry() const { return registry_; }
     const std::vector<std::int32_t>& designIds() const { return designIds_; }
@@ -76,6 +101,10 @@ private:
     std::int32_t writeRegister(std::uint32_t registerId, const void* value, std::int32_t typeCode);
     std::int32_t readRegister(std::uint32_t registerId, void* value, std::int32_t typeCode);
     void locateInspectConfiguration();
+    void initialiseRecords();
+    const applet::DispatchRow* dispatchRow(std::int32_t id) const;
+    void answerParameterDescription(std::uint32_t port, void* value, std::int32_t typeCode);
+    void handOutFromScratch(const std::function<void(char*, std::size_t)>& fill, void* value);
     // Hands out a copy of a text for type code 22; the caller's text-pointer
     // variable receives its address.
     void handOutText(const char* text, void* callerPointer);
@@ -94,6 +123,8 @@ private:
     std::set<char*> handedOut_;
     std::unique_ptr<char[]> scratch_;
     std::vector<std::int32_t> designIds_;
+    std::vector<PortParameters> records_;
+    SharedTriggerBlock shared_;
     ParameterRegistry registry_;
     // DRA_ names in register order, for the parameter index.
     std::vector<std::string> registerNames_;

@@ -1,22 +1,141 @@
-// Library queries that need no applet object.
+// Library queries that need no applet object: what the library is, its icon
+// and image, and the values of its symbolic names. Every answer is a constant
+// of the library except the board and image of the last start-up.
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "core/AppletDescription.h"
 #include "core/StartupRecord.h"
 #include "qvex/fg_applet.h"
 
-extern "C" QVEX_API int32_t Info(int32_t query, uint32_t /*index*/, int32_t /*arg*/, int32_t* value,
-                                 const void** /*out*/) {
+namespace {
+
+using qvex::applet::AppletDescription;
+
+void put(std::int32_t* value, std::int32_t v) {
+    if (value != nullptr) {
+        *value = v;
+    }
+}
+
+void put(const void** out, const void* p) {
+    if (out != nullptr) {
+        *out = p;
+    }
+}
+
+bool validIndex(const AppletDescription& d, std::uint32_t index) {
+    return index < static_cast<std::uint32_t>(d.portCount);
+}
+
+// Built once, on first use, from the description's groups.
+const std::map<std::string, std::int32_t>& symbolTable(const AppletDescription& d) {
+    static std::once_flag once;
+    static std::map<std::string, std::int32_t> table;
+    std::call_once(once, [&d] {
+        for (const auto& s : d.info.symbols) {
+            table.emplace(s.name, s.value);
+        }
+    });
+    return table;
+}
+
+}  // namespace
+
+extern "C" QVEX_API int32_t Info(int32_t query, uint32_t index, int32_t arg, int32_t* value,
+                                 const void** out) {
+    const auto& d = qvex::applet::appletDescription();
+    const bool gray = d.colour == qvex::applet::ColourMode::Gray;
     switch (query) {
+        case 848:
+            return d.colour == qvex::applet::ColourMode::Rgb ? 1 : 0;
+        case 1040:
+        case 2160:
+        case 2192:
+        case 2560:
+        case 3072:
+        case 3328:
+            return 0;
+        case 1041:
+            put(value, static_cast<std::int32_t>(d.info.icon.size()));
+            put(out, d.info.icon.data());
+            return 0;
+        case 1042:
+            put(value, static_cast<std::int32_t>(d.image.size()));
+            put(out, d.image.data());
+            return 0;
+        case 1043:
+            put(out, d.info.identifiers[0]);
+            return 0;
+        case 1044:
+            put(out, d.info.identifiers[1]);
+            return 0;
+        case 1045:
+            return 1;
+        case 1792:
+        case 1872:
+        case 1888:
+        case 4608:
+            return d.portCount;
+        case 2048:
+            return 131073;
         case 2176:
             return 1878;
+        case 2304:
+            put(value, 0);
+            return 0;
+        case 2816:
+            return d.scan == qvex::applet::ScanType::Area ? 1 : 0;
+        case 4096:
+            put(out, d.info.text);
+            return 0;
+        case 4112:
+            put(out, d.info.category);
+            return 0;
+        case 4128:
+            put(out, d.info.properties);
+            return 0;
         case 4144:
-            if (value != nullptr) {
-                *value = qvex::lastBoardIndex(0);
-            }
+            put(value, qvex::lastBoardIndex(0));
             return 0;
         case 4160:
-            if (value != nullptr) {
-                *value = static_cast<int32_t>(reinterpret_cast<intptr_t>(qvex::lastHapHandle(nullptr)));
-            }
+            // Image handles are small numbers, so they fit the 32-bit answer.
+            put(value, static_cast<std::int32_t>(
+                           reinterpret_cast<std::intptr_t>(qvex::lastHapHandle(nullptr))));
             return 0;
+        case 4176:
+            put(out, d.name);
+            return 0;
+        case 4192:
+            put(out, d.info.productVersion);
+            return 0;
+        case 4208:
+            put(out, d.info.build);
+            return 0;
+        case 4352: {
+            // The fourth argument carries the name to look up.
+            const char* name = reinterpret_cast<const char*>(value);
+            if (name == nullptr) {
+                return FG_ERROR_INVALID_ARGUMENT;
+            }
+            const auto& table = symbolTable(d);
+            const auto it = table.find(name);
+            return it == table.end() ? FG_ERROR_INVALID_ARGUMENT : it->second;
+        }
+        case 4624:
+        case 4640:
+        case 4688:
+            return validIndex(d, index) ? 1 : FG_ERROR_INVALID_ARGUMENT;
+        case 4656:
+        case 4672:
+            return validIndex(d, index) && arg == 0 ? static_cast<std::int32_t>(index)
+                                                    : FG_ERROR_INVALID_ARGUMENT;
+        case 4704:
+            if (!validIndex(d, index)) {
+                return FG_ERROR_INVALID_ARGUMENT;
+            }
+            return gray ? 9 : 10;
         default:
             return FG_ERROR_NOT_SUPPORTED;
     }

@@ -35,6 +35,11 @@ QVEX_API QvexApplet* Std_entry(int32_t boardIndex, int32_t* status, int32_t flag
 
 QVEX_API int32_t Fg_setParameterWithType(QvexApplet** handle, int32_t id, const void* value,
                                          uint32_t dmaIndex, int32_t typeCode);
+/* FG_PARAM_DESCR (24114) with a type code other than 22 copies the
+ * description over the caller's buffer, which holds the SDK name on entry;
+ * the interface carries no size, so the buffer must hold the longest
+ * description with its terminator: QVEX_PARAM_DESCR_BUFFER_SIZE bytes. */
+#define QVEX_PARAM_DESCR_BUFFER_SIZE 881
 QVEX_API int32_t Fg_getParameterWithType(QvexApplet** handle, int32_t id, void* value,
                                          uint32_t dmaIndex, int32_t typeCode);
 QVEX_API int32_t Fg_freeParameterStringWithType(QvexApplet** handle, int32_t id, void* value,

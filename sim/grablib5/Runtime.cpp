@@ -17,16 +17,24 @@
 namespace qvex::sim {
 namespace {
 
-// Ids the runtime serves itself, for the applet's forwarded reads.
-constexpr std::int32_t kRuntimeIds[] = {601, 3050, 3060, 3070, 3080, 3090, 5210};
+// The runtime's own parameters, which applets set and read by their SDK ids;
+// tests force their results by these names.
+struct RuntimeParameter {
+    std::int32_t id;
+    const char* name;
+};
+constexpr RuntimeParameter kRuntimeParameters[] = {
+    {600, "FG_TIMEOUT"},    {601, "FG_APC_STOP_TIMEOUT"}, {3050, "FG_NR_OF_DMAS"},
+    {3060, "FG_NR_OF_CAMS"}, {3070, "FG_NR_OF_PROCESSES"}, {3080, "FG_DMA_PORT"},
+    {3090, "FG_CAM_PORT"},   {5210, "FG_TRANSFER_LEN"}};
 
-bool isRuntimeId(std::int32_t id) {
-    for (const auto r : kRuntimeIds) {
-        if (r == id) {
-            return true;
+const char* runtimeParameterName(std::int32_t id) {
+    for (const auto& r : kRuntimeParameters) {
+        if (r.id == id) {
+            return r.name;
         }
     }
-    return false;
+    return nullptr;
 }
 
 struct Tree {
@@ -129,8 +137,8 @@ std::unique_ptr<Board> createBoard(const Image& image, const char* hapName, std:
         highestProcess = std::max(highestProcess, processOf(image.parameters[i].name));
     }
     const std::int64_t cameras = std::max(1, highestProcess);
-    b->runtimeValues = {{601, 0},       {3050, cameras}, {3060, cameras}, {3070, highestProcess + 1},
-                        {3080, 0},      {3090, 0},       {5210, 0}};
+    b->runtimeValues = {{600, 1000000}, {601, 0},  {3050, cameras}, {3060, cameras},
+                        {3070, highestProcess + 1},    {3080, 0}, {3090, 0}, {5210, 0}};
     for (const auto& [name, v] : state().presets) {
         applyPreset(*b, name, v);
     }
@@ -604,8 +612,11 @@ SIM_API int32_t Fg_setParameterWithType(void* handle, int32_t id, const void* va
         result = kInvalidHandle;
     } else if (value == nullptr) {
         result = kUnknownParameter;
-    } else if (isRuntimeId(id)) {
-        if (typeCode == 1 || typeCode == 2) {
+    } else if (const char* name = runtimeParameterName(id)) {
+        c.name = name;
+        if (const auto forced = forcedResult(c.name, Direction::Set)) {
+            result = *forced;
+        } else if (typeCode == 1 || typeCode == 2) {
             std::int32_t v;
             std::memcpy(&v, value, sizeof v);
             b->runtimeValues[id] = v;
@@ -642,9 +653,12 @@ SIM_API int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, u
         result = kInvalidHandle;
     } else if (value == nullptr) {
         result = kUnknownParameter;
-    } else if (isRuntimeId(id)) {
+    } else if (const char* name = runtimeParameterName(id)) {
+        c.name = name;
         const auto v = id == 3080 || id == 3090 ? std::int64_t{dma} : b->runtimeValues[id];
-        if (typeCode == 1 || typeCode == 2) {
+        if (const auto forced = forcedResult(c.name, Direction::Get)) {
+            result = *forced;
+        } else if (typeCode == 1 || typeCode == 2) {
             const auto v32 = static_cast<std::int32_t>(v);
             std::memcpy(value, &v32, sizeof v32);
         } else if (typeCode == 3 || typeCode == 4) {

@@ -55,8 +55,9 @@ SIM_API void presetValue(const std::string& name, const Value& value);
 SIM_API std::optional<Value> value(const std::string& name);
 // Design id of a name on the newest live board, or kUnknownParameter.
 SIM_API std::int32_t designId(const std::string& name);
-// Makes reads or writes of one design parameter give `result` without effect;
-// nullopt restores normal work.
+// Makes reads or writes of one design parameter, or of one of the runtime's
+// own parameters by its SDK name ("FG_TIMEOUT", "FG_NR_OF_DMAS", ...), give
+// `result` without effect; nullopt restores normal work.
 SIM_API void forceResult(const std::string& name, Direction direction,
                          std::optional<std::int32_t> result);
 // Makes handle creation fail; Fg_getLastErrorNumber(null) then gives errorNumber.

@@ -23,6 +23,8 @@ import sys
 import tomllib
 from pathlib import Path
 
+import behaviour as behaviour_module
+
 SHARED = "shared"
 CATALOGUE_FILE = "sdk_parameters.toml"
 EVENTS_FILE = "events.toml"
@@ -186,6 +188,7 @@ class Applet:
     event_pairs: list[tuple[str, str]]  # design event, SDK event
     image_values: dict[str, str]  # value overrides of design-list entries
     image_extras: list[ImageParam]  # image-only parameters, after the list
+    behaviour: behaviour_module.Behaviour | None = None
 
     @property
     def lut_length(self) -> int:
@@ -273,6 +276,11 @@ def load_applet(applets_dir: Path, name: str) -> Applet:
     applet = Applet(name, version, ports, trigger, scan, colour, lut_in_bits, sdk, design,
                     event_pairs, {}, [])
     read_image_params(path, data.get("image", {}), applet)
+    applet.behaviour = behaviour_module.Behaviour(
+        behaviour_module.load_dispatch(DescriptionError, read_toml, shared, sdk),
+        behaviour_module.load_record_starts(DescriptionError, path, data.get("record", {}), ports),
+        behaviour_module.load_info(DescriptionError, read_toml, shared, path,
+                                   require(path, data, "info", dict, "top level"), scan))
     design_key_slots(applet, path)  # every entry must be reachable through its key
     return applet
 
@@ -501,6 +509,7 @@ def render_description(applet: Applet, image: bytes) -> str:
     slots = "\n".join(
         f"    slots[static_cast<std::size_t>(DesignKey::{key})] = DesignKeySlot{{{{{p0}, {p1}}}}};"
         for key, (p0, p1) in design_key_slots(applet, applet.name).items())
+    icon = behaviour_module.render_icon(applet.name, applet.scan, applet.colour)
     image_rows = "\n".join(
         "    " + " ".join(f"0x{b:02x}," for b in image[i:i + 16]) for i in range(0, len(image), 16))
     return f"""\
@@ -511,6 +520,7 @@ def render_description(applet: Applet, image: bytes) -> str:
 #include <cstdint>
 
 #include "core/AppletDescription.h"
+#include "handlers/Handlers.h"
 
 namespace qvex::applet {{
 namespace {{
@@ -540,6 +550,7 @@ constexpr std::uint8_t image[] = {{
 {image_rows}
 }};
 
+{behaviour_module.render_tables(applet.behaviour, icon, cpp_string)}
 constexpr AppletDescription description{{
     {cpp_string(applet.name)},
     {cpp_string(applet.version)},
@@ -552,6 +563,7 @@ constexpr AppletDescription description{{
     eventPairs,
     designKeySlots,
     image,
+{behaviour_module.render_fields(applet.behaviour, applet.lut_length, cpp_string)}
 }};
 
 }}  // namespace
