@@ -95,6 +95,24 @@ struct InfoAnswers {
     std::span<const SymbolDef> symbols;  // in insertion order; a name may repeat
 };
 
+// Limits of a camera port's sensor geometry and region of interest.
+struct GeometryLimits {
+    std::uint32_t roiLimit;             // end of a region from a left origin; sensor-width cap
+    std::uint32_t rightSensorWidthCap;  // cap of the sensor width from a right origin
+    std::uint32_t minWidth;             // also of the sensor width
+    std::uint32_t widthQuantum;         // step of the width and the x-offset
+    std::uint32_t minHeight;            // also of the sensor height
+    std::uint32_t heightLimit;          // of the sensor height, a height and a y-offset
+    std::uint32_t dramBanks;            // DRAM banks of a port's buffer
+};
+
+// Timing constants of a port's camera simulator.
+struct CameraSimulatorLimits {
+    std::uint32_t pixelsPerClock;  // also the line overhead in pixels
+    std::uint32_t widthLimit;      // width plus line gap
+    double maxPixelRate;           // pixels per second
+};
+
 struct AppletDescription {
     const char* name;     // "Tarvik": also the library's base name
     const char* version;  // "2.6"
@@ -115,6 +133,8 @@ struct AppletDescription {
     // Entries of each lookup table of a port.
     std::uint32_t lutEntries;
     InfoAnswers info;
+    GeometryLimits geometry;
+    CameraSimulatorLimits cameraSimulator;
 };
 
 // Defined by the generated description source of each applet library.

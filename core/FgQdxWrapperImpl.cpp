@@ -135,21 +135,25 @@ std::int32_t FgQdxWrapperImpl::getDmaAlignment(std::uint32_t) {
     throw std::runtime_error("getDmaAlignment() is not implemented.");
 }
 
-std::int32_t FgQdxWrapperImpl::setParameterWithType(std::int32_t id, const void* value,
-                                                    std::uint32_t dmaIndex, std::int32_t typeCode) {
+// The get and set entries: a null value is refused before the lock; under
+// the lock, design ids go to the runtime, register ids (with register access
+// on) to the board, and everything else to the dispatcher, whose thrown status
+// code becomes the answer. The answer is also the last error.
+template <typename Design, typename Register, typename Dispatch>
+std::int32_t FgQdxWrapperImpl::route(std::int32_t id, const void* value, Design design,
+                                     Register board, Dispatch dispatch) {
     if (value == nullptr) {
         return setLastError(FG_ERROR_INVALID_ARGUMENT);
     }
     CriticalSectionGuard guard(&lock_);
     std::int32_t status = 0;
     if (id > QVEX_DESIGN_ID_BASE) {
-        status = runtimeSetParameterWithType(id - QVEX_DESIGN_ID_BASE, value, dmaIndex, typeCode);
+        status = design(id - QVEX_DESIGN_ID_BASE);
     } else if (registerAccessEnabled() && id > QVEX_REGISTER_ID_BASE) {
-        status = writeRegister(static_cast<std::uint32_t>(id - QVEX_REGISTER_ID_BASE), value,
-                               typeCode);
+        status = board(static_cast<std::uint32_t>(id - QVEX_REGISTER_ID_BASE));
     } else {
         try {
-            setSdkParameter(id, value, dmaIndex, typeCode);
+            dispatch();
         } catch (const StatusCode& s) {
             status = s.code;
         }
@@ -157,26 +161,26 @@ std::int32_t FgQdxWrapperImpl::setParameterWithType(std::int32_t id, const void*
     return setLastError(status);
 }
 
+std::int32_t FgQdxWrapperImpl::setParameterWithType(std::int32_t id, const void* value,
+                                                    std::uint32_t dmaIndex, std::int32_t typeCode) {
+    return route(
+        id, value,
+        [&](std::int32_t designId) {
+            return runtimeSetParameterWithType(designId, value, dmaIndex, typeCode);
+        },
+        [&](std::uint32_t registerId) { return writeRegister(registerId, value, typeCode); },
+        [&] { setSdkParameter(id, value, dmaIndex, typeCode); });
+}
+
 std::int32_t FgQdxWrapperImpl::getParameterWithType(std::int32_t id, void* value,
                                                     std::uint32_t dmaIndex, std::int32_t typeCode) {
-    if (value == nullptr) {
-        return setLastError(FG_ERROR_INVALID_ARGUMENT);
-    }
-    CriticalSectionGuard guard(&lock_);
-    std::int32_t status = 0;
-    if (id > QVEX_DESIGN_ID_BASE) {
-        status = runtimeGetParameterWithType(id - QVEX_DESIGN_ID_BASE, value, dmaIndex, typeCode);
-    } else if (registerAccessEnabled() && id > QVEX_REGISTER_ID_BASE) {
-        status = readRegister(static_cast<std::uint32_t>(id - QVEX_REGISTER_ID_BASE), value,
-                              typeCode);
-    } else {
-        try {
-            getSdkParameter(id, value, dmaIndex, typeCode);
-        } catch (const StatusCode& s) {
-            status = s.code;
-        }
-    }
-    return setLastError(status);
+    return route(
+        id, value,
+        [&](std::int32_t designId) {
+            return runtimeGetParameterWithType(designId, value, dmaIndex, typeCode);
+        },
+        [&](std::uint32_t registerId) { return readRegister(registerId, value, typeCode); },
+        [&] { getSdkParameter(id, value, dmaIndex, typeCode); });
 }
 
 namespace {

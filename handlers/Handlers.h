@@ -44,6 +44,15 @@ struct HandlerBinding {
 
 // The bindings, one per served parameter; the descriptions name them.
 extern const HandlerBinding Timeout;
+// Sensor geometry, region of interest and pixel format (Geometry.cpp).
+extern const HandlerBinding PixelFormat;
+extern const HandlerBinding VantagePoint;
+extern const HandlerBinding SensorWidth;
+extern const HandlerBinding SensorHeight;
+extern const HandlerBinding Width;
+extern const HandlerBinding Height;
+extern const HandlerBinding XOffset;
+extern const HandlerBinding YOffset;
 
 }  // namespace handlers
 }  // namespace qvex

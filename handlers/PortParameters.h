@@ -27,6 +27,13 @@ struct SignalRouting {
     std::int32_t polarity = 1;
 };
 
+// A debug module of a camera process as the design describes it.
+struct DebugEntry {
+    std::int32_t kind = 0;  // 0 Inject, 1 InjectMonitor
+    std::string name;
+    std::string path;       // the module's path inside its design-parameter names
+};
+
 struct PortParameters {
     std::int32_t timeout = 1000000;
     std::int32_t debugSource = 0;
@@ -147,6 +154,15 @@ struct PortParameters {
     std::array<SignalRouting, 2> signalAnalyzer{{{2000, 1}, {2100, 1}}};
     std::int32_t signalAnalyzerClear = 1;
     std::array<SignalRouting, 2> customSignalEvent{{{2000, 1}, {2002, 1}}};
+
+    // Beside the cached values: what start-up reads from the design and the
+    // applies keep. No SDK name reaches these and setters never roll them back.
+    std::int32_t bayerOrder = 2;  // the Bayer order last applied (Bayer applets)
+    // The camera simulator's width and gaps as last applied.
+    std::uint32_t simulatorWidth = 1024;
+    std::uint32_t simulatorLineGap = 0;
+    std::uint32_t simulatorFrameGap = 0;
+    std::vector<DebugEntry> debugEntries;
 };
 
 // Board values both ports share: the area applets' output selects, and the

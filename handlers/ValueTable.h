@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/ValueTableId.h"  // generated: enum class ValueTableId, one per table
+
 namespace qvex {
 
 struct ValueTableRow {
@@ -24,3 +26,12 @@ inline const ValueTableRow* findRow(std::span<const ValueTableRow> table, std::i
 }
 
 }  // namespace qvex
+
+namespace qvex::applet {
+
+// The applet's rows of a value table on a port, in row order; empty where the
+// applet has no such table or no such port. Defined by the applet's generated
+// parameter_info.cpp from applets/shared/value_tables.toml.
+std::span<const ValueTableRow> valueTable(ValueTableId table, std::int32_t port);
+
+}  // namespace qvex::applet

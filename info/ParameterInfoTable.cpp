@@ -1,9 +1,21 @@
 #include "info/ParameterInfoTable.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 
 namespace qvex {
+
+// The record is shared with the runtime and applications: in a 32-bit
+// process it must keep its fixed layout.
+static_assert(sizeof(void*) != 4 ||
+              (sizeof(ParameterInfoNode) == 88 && offsetof(ParameterInfoNode, access) == 16 &&
+               offsetof(ParameterInfoNode, id) == 28 && offsetof(ParameterInfoNode, value) == 32 &&
+               offsetof(ParameterInfoNode, next) == 64 && offsetof(ParameterInfoNode, unit) == 80 &&
+               offsetof(ParameterInfoNode, port) == 84));
+static_assert(offsetof(ParameterInfoValue, enumeration.entryDescriptions) ==
+              (sizeof(void*) == 4 ? 20 : 32));
+
 namespace {
 
 char* copyText(const char* text) {
@@ -50,6 +62,8 @@ void ParameterInfoTable::clearPort(std::int32_t port) {
         freeNode(node);
     }
     p.nodes.clear();
+    // The root was one of the records: keep no dangling head.
+    p.root = nullptr;
 }
 
 void ParameterInfoTable::freeNode(ParameterInfoNode* node) {
@@ -81,8 +95,13 @@ void ParameterInfoTable::freeNode(ParameterInfoNode* node) {
     delete node;
 }
 
-bool ParameterInfoTable::accepts(std::int32_t port) const {
-    return port >= 0 && port < portCount_ && !ports_[static_cast<std::size_t>(port)].sealed;
+// A parent from another port would outlive a clear of this one, and any
+// other kind has no child list to extend.
+bool ParameterInfoTable::accepts(std::int32_t port, const ParameterInfoNode* parent) const {
+    if (port < 0 || port >= portCount_ || ports_[static_cast<std::size_t>(port)].sealed) {
+        return false;
+    }
+    return parent == nullptr || (parent->kind == PARAMETER_INFO_CATEGORY && parent->port == port);
 }
 
 ParameterInfoNode* ParameterInfoTable::newNode(std::int32_t port, ParameterInfoNode* parent,
@@ -112,11 +131,12 @@ void ParameterInfoTable::appendChild(ParameterInfoNode* parent, ParameterInfoNod
 }
 
 ParameterInfoNode* ParameterInfoTable::addCategory(std::int32_t port, ParameterInfoNode* parent,
-                                                   const char* name) {
-    if (!accepts(port) || (parent != nullptr && parent->kind != PARAMETER_INFO_CATEGORY)) {
+                                                   const char* name, const char* sdkName) {
+    if (!accepts(port, parent)) {
         return nullptr;
     }
     auto* node = newNode(port, parent, PARAMETER_INFO_CATEGORY, name);
+    node->name = copyText(sdkName);
     auto& p = ports_[static_cast<std::size_t>(port)];
     if (parent == nullptr) {
         node->next = p.root;
@@ -138,7 +158,7 @@ ParameterInfoNode* ParameterInfoTable::newParameter(ParameterInfoNode* parent, s
                                                     std::int32_t access, std::int32_t rangeClass,
                                                     std::int32_t visible, const char* unit,
                                                     std::int32_t id, std::int32_t port) {
-    if (!accepts(port) || parent == nullptr) {
+    if (parent == nullptr || !accepts(port, parent)) {
         return nullptr;
     }
     auto* node = newNode(port, parent, kind, displayName);
@@ -152,11 +172,12 @@ ParameterInfoNode* ParameterInfoTable::newParameter(ParameterInfoNode* parent, s
     return node;
 }
 
-ParameterInfoNode* ParameterInfoTable::addEnumeration(ParameterInfoNode* parent, const char* displayName,
-                                                      const char* name, std::int32_t entryCount,
-                                                      std::int32_t access, std::int32_t rangeClass,
-                                                      std::int32_t visible, const char* unit,
-                                                      std::int32_t id, std::int32_t port) {
+ParameterInfoNode* ParameterInfoTable::addEnumeration(ParameterInfoNode* parent,
+                                                      const char* displayName, const char* name,
+                                                      std::int32_t entryCount, std::int32_t access,
+                                                      std::int32_t rangeClass, std::int32_t visible,
+                                                      const char* unit, std::int32_t id,
+                                                      std::int32_t port) {
     auto* node = newParameter(parent, PARAMETER_INFO_ENUMERATION, displayName, name, access,
                               rangeClass, visible, unit, id, port);
     if (node != nullptr) {
@@ -322,8 +343,9 @@ ParameterInfoNode* ParameterInfoTable::addString(ParameterInfoNode* parent, cons
 std::int32_t ParameterInfoTable::setEnumEntry(ParameterInfoNode* node, std::int32_t index,
                                               const char* name, std::int32_t value,
                                               const char* description) {
+    // The entry arrays hold exactly entryCount slots.
     if (node == nullptr || node->kind != PARAMETER_INFO_ENUMERATION || index < 0 ||
-        index >= node->value.enumeration.entryCount) {
+        index >= node->value.enumeration.entryCount || name == nullptr) {
         return FG_ERROR_INVALID_ARGUMENT;
     }
     auto& e = node->value.enumeration;
@@ -331,22 +353,14 @@ std::int32_t ParameterInfoTable::setEnumEntry(ParameterInfoNode* node, std::int3
     e.entryNames[index] = nullptr;
     delete[] e.entryDescriptions[index];
     e.entryDescriptions[index] = nullptr;
-    if (name == nullptr) {
-        return FG_ERROR_BUFFER_TOO_SMALL;
-    }
-    e.entryNames[index] = new (std::nothrow) char[std::strlen(name) + 1];
+    const auto length = std::strlen(name) + 1;
+    e.entryNames[index] = new (std::nothrow) char[length];
     if (e.entryNames[index] == nullptr) {
         return FG_ERROR_BUFFER_TOO_SMALL;
     }
-    std::memcpy(e.entryNames[index], name, std::strlen(name) + 1);
+    std::memcpy(e.entryNames[index], name, length);
     e.entryValues[index] = value;
-    if (description != nullptr) {
-        auto* copy = new (std::nothrow) char[std::strlen(description) + 1];
-        if (copy != nullptr) {
-            std::memcpy(copy, description, std::strlen(description) + 1);
-        }
-        e.entryDescriptions[index] = copy;
-    }
+    e.entryDescriptions[index] = copyText(description);
     return FG_OK;
 }
 
@@ -357,7 +371,8 @@ ParameterInfoNode* ParameterInfoTable::getRoot(std::int32_t port) const {
     return ports_[static_cast<std::size_t>(port)].root;
 }
 
-ParameterInfoNode* ParameterInfoTable::getNextRoot(ParameterInfoNode* node, std::int32_t port) const {
+ParameterInfoNode* ParameterInfoTable::getNextRoot(ParameterInfoNode* node,
+                                                   std::int32_t port) const {
     if (port < 0 || port >= portCount_) {
         return nullptr;
     }

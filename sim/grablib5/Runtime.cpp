@@ -418,6 +418,17 @@ std::int32_t configured(Board* b, const std::string& function, std::int32_t norm
 
 std::uintptr_t handleValue(const void* h) { return reinterpret_cast<std::uintptr_t>(h); }
 
+Call parameterCall(const char* function, const void* handle, std::int32_t id, std::uint32_t dma,
+                   std::int32_t typeCode) {
+    Call c;
+    c.function = function;
+    c.handle = handleValue(handle);
+    c.id = id;
+    c.dma = dma;
+    c.typeCode = typeCode;
+    return c;
+}
+
 void* createHandle(const char* function, const char* hapName, std::int32_t board, void* image,
                    std::vector<std::int64_t> args) {
     auto& s = state();
@@ -600,12 +611,7 @@ SIM_API int32_t Fg_setParameterWithType(void* handle, int32_t id, const void* va
                                         int32_t typeCode) {
     std::lock_guard lock(state().mutex);
     auto* b = boardOf(handle);
-    Call c;
-    c.function = "Fg_setParameterWithType";
-    c.handle = handleValue(handle);
-    c.id = id;
-    c.dma = dma;
-    c.typeCode = typeCode;
+    Call c = parameterCall("Fg_setParameterWithType", handle, id, dma, typeCode);
     c.value = decode(typeCode, value, &c.index);
     std::int32_t result = 0;
     if (b == nullptr) {
@@ -642,12 +648,7 @@ SIM_API int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, u
                                         int32_t typeCode) {
     std::lock_guard lock(state().mutex);
     auto* b = boardOf(handle);
-    Call c;
-    c.function = "Fg_getParameterWithType";
-    c.handle = handleValue(handle);
-    c.id = id;
-    c.dma = dma;
-    c.typeCode = typeCode;
+    Call c = parameterCall("Fg_getParameterWithType", handle, id, dma, typeCode);
     std::int32_t result = 0;
     if (b == nullptr) {
         result = kInvalidHandle;
@@ -688,12 +689,7 @@ SIM_API int32_t Fg_freeParameterStringWithType(void* handle, int32_t id, void* v
                                                int32_t typeCode) {
     std::lock_guard lock(state().mutex);
     auto* b = boardOf(handle);
-    Call c;
-    c.function = "Fg_freeParameterStringWithType";
-    c.handle = handleValue(handle);
-    c.id = id;
-    c.dma = dma;
-    c.typeCode = typeCode;
+    Call c = parameterCall("Fg_freeParameterStringWithType", handle, id, dma, typeCode);
     std::int32_t result = 0;
     auto* text = static_cast<char*>(value);
     if (b == nullptr) {

@@ -105,6 +105,13 @@ class Refusals(GeneratorCase):
          ["Tarvik/applet.toml", "Buffer_0_XLength", "32-bit integer"]),
         ("trigger process not after the cameras", "Velmok", "Velmok/applet.toml",
          "trigger_process = 1", "trigger_process = 2", ["Velmok/applet.toml", "trigger_process"]),
+        ("geometry limit missing", "Tarvik", "Tarvik/applet.toml",
+         "dram_banks = 2\n", "\n", ["Tarvik/applet.toml", "[geometry] dram_banks"]),
+        ("smallest width above a sensor-width cap", "Selmor", "Selmor/applet.toml",
+         "min_width = 12 ", "min_width = 40000 ", ["Selmor/applet.toml", "[geometry] min_width"]),
+        ("simulator rate that is no number", "Quobel", "Quobel/applet.toml",
+         "max_pixel_rate = 1500000000.0", 'max_pixel_rate = "fast"',
+         ["Quobel/applet.toml", "[camera_simulator] max_pixel_rate"]),
     ]
 
     def test_broken_descriptions_are_refused_with_file_and_entry(self):

@@ -280,7 +280,9 @@ def load_applet(applets_dir: Path, name: str) -> Applet:
         behaviour_module.load_dispatch(DescriptionError, read_toml, shared, sdk),
         behaviour_module.load_record_starts(DescriptionError, path, data.get("record", {}), ports),
         behaviour_module.load_info(DescriptionError, read_toml, shared, path,
-                                   require(path, data, "info", dict, "top level"), scan))
+                                   require(path, data, "info", dict, "top level"), scan),
+        behaviour_module.load_geometry(DescriptionError, path, data),
+        behaviour_module.load_camera_simulator(DescriptionError, path, data))
     design_key_slots(applet, path)  # every entry must be reachable through its key
     return applet
 

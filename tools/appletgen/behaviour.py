@@ -1,10 +1,11 @@
 """What an applet does beyond its lists: how its dispatchers serve each SDK
 parameter, the start values of its per-port record that differ from the
-common ones, and its constant Info answers (texts, icon, symbol table).
+common ones, its constant Info answers (texts, icon, symbol table) and the
+limits of its geometry and camera simulator.
 
 Read by appletgen.py; the tables come from applets/shared/dispatch.toml,
-applets/shared/info.toml and the [record] and [info] tables of each
-applets/<Name>/applet.toml.
+applets/shared/info.toml and the [record], [info], [geometry] and
+[camera_simulator] tables of each applets/<Name>/applet.toml.
 """
 from __future__ import annotations
 
@@ -46,10 +47,32 @@ class InfoAnswers:
 
 
 @dataclasses.dataclass
+class Geometry:
+    """[geometry]: the limits of a port's sensor geometry and region."""
+    roi_limit: int
+    right_sensor_width_cap: int
+    min_width: int
+    width_quantum: int
+    min_height: int
+    height_limit: int
+    dram_banks: int
+
+
+@dataclasses.dataclass
+class CameraSimulator:
+    """[camera_simulator]: the simulator's timing constants."""
+    pixels_per_clock: int
+    width_limit: int
+    max_pixel_rate: float
+
+
+@dataclasses.dataclass
 class Behaviour:
     dispatch: list[DispatchRow]
     record_starts: list[tuple[str, float, int]]  # field, value, port (-1: every port)
     info: InfoAnswers
+    geometry: Geometry
+    camera_simulator: CameraSimulator
 
 
 def _error(error_type, path, message):
@@ -115,6 +138,41 @@ def load_record_starts(error_type, path: Path, table: dict, ports: int):
     if unknown:
         raise _error(error_type, path, f"[record]: unknown keys {sorted(unknown)}")
     return starts
+
+
+def _limit_table(error_type, path: Path, data: dict, section: str, kind) -> dict:
+    """The keys of a table of positive limits, each as the dataclass names them."""
+    table = data.get(section)
+    if not isinstance(table, dict):
+        raise _error(error_type, path, f"[{section}]: a table expected")
+    fields = {f.name: f.type for f in dataclasses.fields(kind)}
+    unknown = set(table) - set(fields)
+    if unknown:
+        raise _error(error_type, path, f"[{section}]: unknown keys {sorted(unknown)}")
+    values = {}
+    for key, type_name in fields.items():
+        value = table.get(key)
+        number = (float, int) if type_name in ("float", float) else int
+        if isinstance(value, bool) or not isinstance(value, number) \
+                or not 0 < value <= 0xFFFFFFFF:
+            raise _error(error_type, path, f"[{section}] {key}: a positive 32-bit number expected")
+        values[key] = value
+    return values
+
+
+def load_geometry(error_type, path: Path, data: dict) -> Geometry:
+    geometry = Geometry(**_limit_table(error_type, path, data, "geometry", Geometry))
+    if geometry.min_width > min(geometry.roi_limit, geometry.right_sensor_width_cap):
+        raise _error(error_type, path, "[geometry] min_width: above a sensor-width cap")
+    if geometry.min_height > geometry.height_limit:
+        raise _error(error_type, path, "[geometry] min_height: above height_limit")
+    return geometry
+
+
+def load_camera_simulator(error_type, path: Path, data: dict) -> CameraSimulator:
+    values = _limit_table(error_type, path, data, "camera_simulator", CameraSimulator)
+    values["max_pixel_rate"] = float(values["max_pixel_rate"])
+    return CameraSimulator(**values)
 
 
 def load_info(error_type, read_toml, shared: Path, path: Path, table: dict, scan: str):
@@ -233,6 +291,8 @@ constexpr SymbolDef symbols[] = {{
 def render_fields(behaviour: Behaviour, lut_entries: int, cpp_string) -> str:
     """The description's members after the image, in declaration order."""
     info = behaviour.info
+    g = behaviour.geometry
+    c = behaviour.camera_simulator
     starts = "recordStarts" if behaviour.record_starts else "std::span<const RecordStart>{}"
     symbols = "symbols" if info.symbols else "std::span<const SymbolDef>{}"
     return f"""\
@@ -248,4 +308,7 @@ def render_fields(behaviour: Behaviour, lut_entries: int, cpp_string) -> str:
         {{{cpp_string(info.identifiers[0])}, {cpp_string(info.identifiers[1])}}},
         icon,
         {symbols},
-    }},"""
+    }},
+    GeometryLimits{{{g.roi_limit}, {g.right_sensor_width_cap}, {g.min_width}, {g.width_quantum},
+                   {g.min_height}, {g.height_limit}, {g.dram_banks}}},
+    CameraSimulatorLimits{{{c.pixels_per_clock}, {c.width_limit}, {c.max_pixel_rate!r}}},"""

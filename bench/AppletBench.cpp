@@ -1,0 +1,104 @@
+// What an applet costs on the simulated board: Std_entry up to a ready
+// applet, and set/get round trips, each with the number of runtime calls it
+// issues (the "runtime_calls" counter), so that the applet's own time can be
+// set against the runtime traffic it causes. The simulated runtime records
+// every call; its journal is emptied outside the timed region.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "AppletHarness.h"
+#include "hapsvc/HapControl.h"
+
+namespace qvex::test {
+namespace {
+
+// Journal entries accumulate with every call; empty them now and then.
+constexpr std::int64_t kJournalRoom = 4096;
+
+void resetBoard() {
+    sim::reset();
+    sim::hap::reset();
+}
+
+// Argument: the applet's place in the family.
+void startToReady(benchmark::State& state) {
+    const std::string& name = appletNames().at(static_cast<std::size_t>(state.range(0)));
+    const auto& library = AppletLibrary::named(name);
+    resetBoard();
+    std::size_t calls = 0;
+    for (auto _ : state) {
+        std::int32_t status = 0;
+        QvexApplet* object = library->Std_entry(0, &status, 0);
+        state.PauseTiming();
+        if (object == nullptr) {
+            state.SkipWithError("start-up failed");
+            break;
+        }
+        calls = sim::journal().size();
+        library->Fg_FreeGrabber(&object);
+        resetBoard();
+        state.ResumeTiming();
+    }
+    state.SetLabel(name);
+    state.counters["runtime_calls"] = static_cast<double>(calls);
+}
+BENCHMARK(startToReady)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+// One set and one get of the same id on port 0, 32-bit values; the id is
+// asked for once the applet runs.
+template <typename IdOf>
+void roundTrip(benchmark::State& state, IdOf idOf) {
+    const auto& library = AppletLibrary::named("Tarvik");
+    resetBoard();
+    StartedApplet applet(library);
+    if (applet.object() == nullptr) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    auto* h = applet.handle();
+    const std::int32_t id = idOf();
+    std::int32_t value = 1000;
+    std::int32_t read = 0;
+    sim::clearJournal();
+    if (applet->Fg_setParameterWithType(h, id, &value, 0, 2) != 0 ||
+        applet->Fg_getParameterWithType(h, id, &read, 0, 2) != 0 || read != value) {
+        state.SkipWithError("the applet does not serve this id");
+        return;
+    }
+    const auto calls = sim::journal().size();
+    std::int64_t sinceCleared = 0;
+    for (auto _ : state) {
+        ++value;
+        applet->Fg_setParameterWithType(h, id, &value, 0, 2);
+        applet->Fg_getParameterWithType(h, id, &read, 0, 2);
+        benchmark::DoNotOptimize(read);
+        if (++sinceCleared == kJournalRoom) {
+            state.PauseTiming();
+            sim::clearJournal();
+            sinceCleared = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["runtime_calls"] = static_cast<double>(calls);
+}
+
+// A design parameter addressed directly (id 2000000 + design id): the
+// shortest path through the applet.
+void designRoundTrip(benchmark::State& state) {
+    roundTrip(state, [] {
+        return QVEX_DESIGN_ID_BASE + sim::designId("Device1_Process0_Buffer_0_XLength");
+    });
+}
+BENCHMARK(designRoundTrip);
+
+// FG_TIMEOUT through the dispatchers and its handler.
+void timeoutRoundTrip(benchmark::State& state) {
+    roundTrip(state, [] { return 600; });
+}
+BENCHMARK(timeoutRoundTrip);
+
+}  // namespace
+}  // namespace qvex::test
+
+BENCHMARK_MAIN();

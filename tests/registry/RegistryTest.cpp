@@ -1,0 +1,49 @@
+#include "RegistryTest.h"
+
+#include <fstream>
+
+namespace qvex::test {
+
+void RegistryTest::TearDown() {
+    // Levels are process-wide in the logging stand-in; later tests expect
+    // the default.
+    for (const auto& name : appletNames()) {
+        sim::logrelay::setLevel("qvex.wrapper." + name, sim::logrelay::kDefaultLevel);
+    }
+}
+
+ExternalImage::ExternalImage(const std::string& applet, const std::string& text)
+    : folder_(true), force_("__QVEX_FORCE_EXTERNAL_HAP", "1") {
+    folder_.write(applet + ".hap", text);
+}
+
+std::vector<std::string> generatedImageLines(const std::string& applet) {
+    std::ifstream file(libraryDir() / (applet + ".hap"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> imageParameterNames(const std::vector<std::string>& lines) {
+    std::vector<std::string> names;
+    for (const auto& line : lines) {
+        if (line.rfind("param ", 0) == 0) {
+            names.push_back(line.substr(6, line.find(' ', 6) - 6));
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> levelFourLines(const std::string& applet, const std::string& prefix) {
+    std::vector<std::string> lines;
+    for (auto& text : logTexts("qvex.wrapper." + applet, 4)) {
+        if (text.rfind(prefix, 0) == 0) {
+            lines.push_back(std::move(text));
+        }
+    }
+    return lines;
+}
+
+}  // namespace qvex::test

@@ -1,0 +1,619 @@
+#!/usr/bin/env python3
+"""Turns the value tables and the parameter information in applets/ into C++.
+
+Commands:
+  ids --applets-dir DIR --out FILE
+      FILE: the header core/ValueTableId.h, one ValueTableId per table of
+      applets/shared/value_tables.toml
+  applet --applets-dir DIR --name NAME --out FILE
+      FILE: the applet's parameter_info.cpp: its value tables per port, the
+      rows of its parameter information and the enumeration symbols
+      (info/ParameterInfoContent.h)
+
+Inputs: applets/shared/value_tables.toml, applets/shared/parameter_info.toml,
+applets/<Name>/parameter_info.toml, and of applets/<Name>/applet.toml the
+ports, scan, colour, [lut] and [sdk] list. Every check runs before anything is
+written; a broken invariant ends the run with status 1 and a message naming
+the file and the entry. Standard library only.
+"""
+
+from __future__ import annotations
+
+import argparse
+import dataclasses
+import re
+import sys
+from pathlib import Path
+
+from appletgen import (APPLET_FILE, CATALOGUE_FILE, SHARED, DescriptionError, load_catalogue,
+                       read_toml, require, write_if_changed)
+
+TABLES_FILE = "value_tables.toml"
+CONTENT_FILE = "parameter_info.toml"  # shared rows, and each applet's limits
+
+# The SDK ids that the runtime serves or Info answers: no record of their own.
+RUNTIME_IDS = {601, 3050, 3060, 3070, 3080, 3090, 5210}
+
+APPLET_WORDS = {"area", "line", "bayer", "rgb", "gray", "two_cameras"}
+PORT_WORDS = {"port1"}
+
+KINDS = {  # kind: (ParameterInfoKind enumerator, keys of its value block)
+    "u32": ("PARAMETER_INFO_UINT32", {"limits"}),
+    "s32": ("PARAMETER_INFO_INT32", {"limits"}),
+    "u64": ("PARAMETER_INFO_UINT64", {"limits"}),
+    "s64": ("PARAMETER_INFO_INT64", {"limits"}),
+    "double": ("PARAMETER_INFO_DOUBLE", {"limits"}),
+    "enum": ("PARAMETER_INFO_ENUMERATION", {"entries"}),
+    "string": ("PARAMETER_INFO_STRING", {"filter"}),
+    "u32array": ("PARAMETER_INFO_UINT32_ARRAY", {"count", "limits"}),
+    "doublearray": ("PARAMETER_INFO_DOUBLE_ARRAY", {"count", "limits"}),
+}
+INTEGER_RANGES = {
+    "u32": (0, (1 << 32) - 1),
+    "s32": (-(1 << 31), (1 << 31) - 1),
+    # The rows keep integers in 64 signed bits.
+    "u64": (0, (1 << 63) - 1),
+    "s64": (-(1 << 63) + 1, (1 << 63) - 1),  # INT64_MIN has no literal of its own
+    "u32array": (0, (1 << 32) - 1),
+}
+PARAMETER_KEYS = {"in", "display", "name", "kind", "access", "range", "unit", "when"}
+CATEGORY_KEYS = {"category", "in", "when"}
+PATH_SEPARATOR = " > "
+IDENTIFIER = re.compile(r"^[A-Z][A-Za-z0-9]*$")
+
+
+# ---------------------------------------------------------------------------
+# Applet traits
+
+
+@dataclasses.dataclass(frozen=True)
+class AppletTraits:
+    name: str
+    ports: int
+    words: frozenset[str]  # the applet's words for `when`
+    lut_entries: int
+    sdk: dict[str, int]  # the [sdk] list: name to id
+    catalogue: dict[str, int]  # every SDK name the applets know: name to id
+
+
+def load_traits(applets_dir: Path, name: str) -> AppletTraits:
+    catalogue = load_catalogue(applets_dir / SHARED / CATALOGUE_FILE)
+    path = applets_dir / name / APPLET_FILE
+    data = read_toml(path)
+    head = require(path, data, "applet", dict, "top level")
+    ports = require(path, head, "ports", int, "[applet]")
+    scan = require(path, head, "scan", str, "[applet]")
+    colour = require(path, head, "colour", str, "[applet]")
+    in_bits = require(path, require(path, data, "lut", dict, "top level"), "in_bits", int, "[lut]")
+    names = require(path, require(path, data, "sdk", dict, "top level"), "parameters", list, "[sdk]")
+    sdk = {}
+    for i, sdk_name in enumerate(names):
+        if sdk_name not in catalogue:
+            raise DescriptionError(path, f"[sdk] parameters[{i}] '{sdk_name}': not in "
+                                   f"{CATALOGUE_FILE}")
+        sdk[sdk_name] = catalogue[sdk_name].id
+    words = {scan, colour} | ({"two_cameras"} if ports == 2 else set())
+    return AppletTraits(name, ports, frozenset(words), 1 << in_bits, sdk,
+                        {n: entry.id for n, entry in catalogue.items()})
+
+
+def check_when(path: Path, entry: dict, where: str, allowed: set[str]) -> tuple[str, ...]:
+    when = entry.get("when", [])
+    if not isinstance(when, list) or ("when" in entry and not when):
+        raise DescriptionError(path, f"{where}: 'when' must be a list of words")
+    for word in when:
+        if word not in allowed:
+            raise DescriptionError(path, f"{where}: 'when' word '{word}' is not one of "
+                                   + ", ".join(sorted(allowed)))
+    return tuple(when)
+
+
+def meets(when: tuple[str, ...], words: frozenset[str] | set[str]) -> bool:
+    return not when or any(word in words for word in when)
+
+
+def latin1(path: Path, where: str, text: str) -> bytes:
+    try:
+        return text.encode("latin-1")
+    except UnicodeEncodeError:
+        raise DescriptionError(path, f"{where}: text {text!r} is not Latin-1") from None
+
+
+# ---------------------------------------------------------------------------
+# Value tables
+
+
+@dataclasses.dataclass(frozen=True)
+class Group:
+    when: tuple[str, ...]
+    rows: tuple[tuple[str, int, str], ...]
+    include: str | None
+
+
+@dataclasses.dataclass(frozen=True)
+class Table:
+    when: tuple[str, ...]
+    groups: tuple[Group, ...]
+
+
+def read_rows(path: Path, rows, where: str) -> tuple[tuple[str, int, str], ...]:
+    if not isinstance(rows, list) or not rows:
+        raise DescriptionError(path, f"{where}: 'rows' must be a list of rows")
+    out = []
+    for i, row in enumerate(rows):
+        if (not isinstance(row, list) or len(row) != 3 or not isinstance(row[0], str)
+                or isinstance(row[1], bool) or not isinstance(row[1], int)
+                or not isinstance(row[2], str)):
+            raise DescriptionError(path, f"{where} rows[{i}]: [display text, value, identifier] "
+                                   f"expected, not {row!r}")
+        if not -(1 << 31) <= row[1] < (1 << 31):
+            raise DescriptionError(path, f"{where} rows[{i}]: value {row[1]} is not 32-bit")
+        latin1(path, f"{where} rows[{i}]", row[0] + row[2])
+        out.append((row[0], row[1], row[2]))
+    return tuple(out)
+
+
+def load_tables(applets_dir: Path) -> dict[str, Table]:
+    path = applets_dir / SHARED / TABLES_FILE
+    data = require(path, read_toml(path), "table", dict, "top level")
+    tables = {}
+    for name, entry in data.items():
+        where = f"[table.{name}]"
+        if not IDENTIFIER.match(name):
+            raise DescriptionError(path, f"{where}: a table name is a CamelCase identifier")
+        if not isinstance(entry, dict) or ("rows" in entry) == ("group" in entry):
+            raise DescriptionError(path, f"{where}: holds either 'rows' or [[group]] tables")
+        unknown = set(entry) - {"when", "rows", "group"}
+        if unknown:
+            raise DescriptionError(path, f"{where}: unknown keys {sorted(unknown)}")
+        when = check_when(path, entry, where, APPLET_WORDS)
+        groups = []
+        raw_groups = entry["group"] if "group" in entry else [{"rows": entry["rows"]}]
+        for i, group in enumerate(raw_groups):
+            gwhere = f"{where} group {i}"
+            if ("rows" in group) == ("include" in group) or set(group) - {"when", "rows",
+                                                                          "include"}:
+                raise DescriptionError(path, f"{gwhere}: holds 'rows' or 'include', and 'when'")
+            gwhen = check_when(path, group, gwhere, APPLET_WORDS | PORT_WORDS)
+            if "include" in group:
+                groups.append(Group(gwhen, (), require(path, group, "include", str, gwhere)))
+            else:
+                groups.append(Group(gwhen, read_rows(path, group["rows"], gwhere), None))
+        tables[name] = Table(when, tuple(groups))
+    for name, table in tables.items():
+        for group in table.groups:
+            if group.include is not None and group.include not in tables:
+                raise DescriptionError(path, f"[table.{name}]: includes '{group.include}', "
+                                       "which is no table")
+    return tables
+
+
+def table_rows(tables: dict[str, Table], name: str, words: set[str],
+               path: Path, seen: tuple[str, ...] = ()) -> list[tuple[str, int, str]]:
+    """The rows of a table for one applet and port (its words)."""
+    if name in seen:
+        raise DescriptionError(path, f"[table.{name}]: includes itself through "
+                               + " > ".join(seen))
+    table = tables[name]
+    if not meets(table.when, words):
+        return []
+    rows = []
+    for group in table.groups:
+        if not meets(group.when, words):
+            continue
+        if group.include is not None:
+            rows += table_rows(tables, group.include, words, path, seen + (name,))
+        else:
+            rows += group.rows
+    return rows
+
+
+def port_words(traits: AppletTraits, port: int) -> set[str]:
+    return set(traits.words) | ({"port1"} if port == 1 else set())
+
+
+def applet_tables(tables: dict[str, Table], traits: AppletTraits,
+                  path: Path) -> dict[str, list[list[tuple[str, int, str]]]]:
+    """Every table's rows on each port of the applet; refuses a repeated value or identifier."""
+    out = {}
+    for name in tables:
+        per_port = []
+        for port in range(traits.ports):
+            rows = table_rows(tables, name, port_words(traits, port), path)
+            for column, what in ((1, "value"), (2, "identifier")):
+                keys = [row[column] for row in rows]
+                for key in keys:
+                    if keys.count(key) > 1:
+                        raise DescriptionError(
+                            path, f"[table.{name}]: {what} {key!r} stands twice in "
+                            f"{traits.name}'s rows of port {port}")
+            per_port.append(rows)
+        out[name] = per_port
+    return out
+
+
+# ---------------------------------------------------------------------------
+# Parameter-information rows
+
+
+@dataclasses.dataclass
+class Row:
+    kind: str  # "category" or a key of KINDS
+    parent: int  # index in the applet's rows, -1 for a root category
+    display: str
+    name: str | None = None
+    id: int = 0
+    access: int = 0
+    range_class: int = 1
+    unit: str | None = None
+    limits: tuple = ()
+    count: int = 0
+    entries: str | None = None
+    filter: str | None = None
+
+
+def resolve_limit(path: Path, where: str, value, constants: dict, limits: dict,
+                  traits: AppletTraits, used: set[str]):
+    if isinstance(value, bool) or not isinstance(value, (int, float, str)):
+        raise DescriptionError(path, f"{where}: limit {value!r} is neither a number nor a name")
+    if not isinstance(value, str):
+        return value
+    if value == "lut_entries":
+        return traits.lut_entries
+    if value in limits:
+        used.add(value)
+        return limits[value]
+    if value in constants:
+        return constants[value]
+    raise DescriptionError(path, f"{where}: limit '{value}' is neither in [constants] nor in "
+                           f"{traits.name}/{CONTENT_FILE} [limits]")
+
+
+def check_number(path: Path, where: str, kind: str, value, what: str):
+    if kind in INTEGER_RANGES:
+        low, high = INTEGER_RANGES[kind]
+        if not isinstance(value, int) or not low <= value <= high:
+            raise DescriptionError(path, f"{where}: {what} {value!r} does not fit a {kind}")
+        return value
+    return float(value)
+
+
+def applet_rows(applets_dir: Path, traits: AppletTraits,
+                tables: dict[str, list[list[tuple[str, int, str]]]]) -> list[Row]:
+    """The applet's parameter-information rows, parent before child, in creation order."""
+    shared_path = applets_dir / SHARED / CONTENT_FILE
+    data = read_toml(shared_path)
+    constants = data.get("constants", {})
+    raw = require(shared_path, require(shared_path, data, "info", dict, "top level"), "rows",
+                  list, "[info]")
+    limits_path = applets_dir / traits.name / CONTENT_FILE
+    limits = require(limits_path, read_toml(limits_path), "limits", dict, "top level")
+    used_limits: set[str] = set()
+
+    categories: dict[str, tuple[int, bool]] = {}  # path: (row index, kept)
+    rows: list[Row] = []
+    kept: list[bool] = []
+    has_parameter: list[bool] = []
+    for i, entry in enumerate(raw):
+        where = f"[info] rows[{i}]"
+        if not isinstance(entry, dict):
+            raise DescriptionError(shared_path, f"{where}: not a table")
+        parent_path = entry.get("in")
+        if parent_path is not None and parent_path not in categories:
+            raise DescriptionError(shared_path, f"{where}: 'in' names '{parent_path}', no "
+                                   "category before it")
+        parent, parent_kept = categories.get(parent_path, (-1, True))
+        if "category" in entry:
+            unknown = set(entry) - CATEGORY_KEYS
+            if unknown:
+                raise DescriptionError(shared_path, f"{where}: unknown keys {sorted(unknown)}")
+            display = require(shared_path, entry, "category", str, where)
+            path = display if parent_path is None else parent_path + PATH_SEPARATOR + display
+            if path in categories:
+                raise DescriptionError(shared_path, f"{where}: category '{path}' given twice")
+            keep = parent_kept and meets(check_when(shared_path, entry, where, APPLET_WORDS),
+                                         traits.words)
+            categories[path] = (len(rows), keep)
+            latin1(shared_path, where, display)
+            rows.append(Row("category", parent, display))
+            kept.append(keep)
+            has_parameter.append(False)
+            continue
+        where += f" '{entry.get('name')}'"
+        if parent_path is None:
+            raise DescriptionError(shared_path, f"{where}: a parameter needs 'in'")
+        kind = require(shared_path, entry, "kind", str, where)
+        if kind not in KINDS:
+            raise DescriptionError(shared_path, f"{where}: kind '{kind}' is not one of "
+                                   + ", ".join(KINDS))
+        block_keys = KINDS[kind][1]
+        unknown = set(entry) - PARAMETER_KEYS - block_keys
+        missing = block_keys - set(entry) - {"filter"}
+        if unknown or missing:
+            raise DescriptionError(shared_path, f"{where}: a {kind} row takes "
+                                   + ", ".join(sorted(block_keys)) + " besides the common keys")
+        name = require(shared_path, entry, "name", str, where)
+        if name not in traits.catalogue:
+            raise DescriptionError(shared_path, f"{where}: not in {CATALOGUE_FILE}")
+        keep = (parent_kept and name in traits.sdk
+                and meets(check_when(shared_path, entry, where, APPLET_WORDS), traits.words))
+        row = Row(kind, parent, require(shared_path, entry, "display", str, where), name,
+                  traits.catalogue[name], require(shared_path, entry, "access", int, where),
+                  entry.get("range", 1), entry.get("unit", ""))
+        if row.access not in (1, 3, 7) or row.range_class not in (1, 2):
+            raise DescriptionError(shared_path, f"{where}: access 1, 3 or 7 and range 1 or 2")
+        latin1(shared_path, where, row.display + row.name + row.unit)
+        if keep:
+            fill_block(shared_path, where, entry, row, constants, limits, traits, tables,
+                       used_limits)
+        rows.append(row)
+        kept.append(keep)
+        has_parameter.append(keep)
+
+    # A category stays only with a parameter below it.
+    for index in range(len(rows) - 1, -1, -1):
+        if has_parameter[index] and rows[index].parent >= 0:
+            has_parameter[rows[index].parent] = True
+    kept = [k and h for k, h in zip(kept, has_parameter)]
+
+    unused = set(limits) - used_limits
+    if unused:
+        raise DescriptionError(limits_path, f"[limits]: {sorted(unused)} used by no row of "
+                               f"{traits.name}")
+    check_coverage(shared_path, traits, [r for r, k in zip(rows, kept) if k])
+    return renumber(rows, kept)
+
+
+def fill_block(path: Path, where: str, entry: dict, row: Row, constants: dict, limits: dict,
+               traits: AppletTraits, tables: dict, used: set[str]) -> None:
+    kind = row.kind
+    if kind == "enum":
+        row.entries = require(path, entry, "entries", str, where)
+        if row.entries not in tables:
+            raise DescriptionError(path, f"{where}: entries '{row.entries}' is no table of "
+                                   f"{TABLES_FILE}")
+        for port, rows in enumerate(tables[row.entries]):
+            if not rows:
+                raise DescriptionError(path, f"{where}: table '{row.entries}' has no rows in "
+                                       f"{traits.name} on port {port}")
+        return
+    if kind == "string":
+        row.filter = entry.get("filter")
+        if row.filter is not None:
+            latin1(path, where, require(path, entry, "filter", str, where))
+        return
+    given = require(path, entry, "limits", list, where)
+    wanted = 2 if kind.endswith("array") else 3
+    if len(given) != wanted:
+        raise DescriptionError(path, f"{where}: limits has {wanted} values for a {kind}")
+    values = [check_number(path, where, kind,
+                           resolve_limit(path, where, v, constants, limits, traits, used), what)
+              for v, what in zip(given, ("minimum", "maximum", "step"))]
+    if values[0] > values[1]:
+        raise DescriptionError(path, f"{where}: minimum {values[0]} above maximum {values[1]}")
+    row.limits = tuple(values)
+    if kind.endswith("array"):
+        count = resolve_limit(path, where, entry["count"], constants, limits, traits, used)
+        if not isinstance(count, int) or not 1 <= count < (1 << 31):
+            raise DescriptionError(path, f"{where}: count {count!r} is no element count")
+        row.count = count
+
+
+def check_coverage(path: Path, traits: AppletTraits, rows: list[Row]) -> None:
+    """Each SDK parameter of the applet but the runtime's has exactly one record."""
+    names = [row.name for row in rows if row.kind != "category"]
+    for name in names:
+        if names.count(name) > 1:
+            raise DescriptionError(path, f"{traits.name}: '{name}' has {names.count(name)} rows")
+    for name, sdk_id in traits.sdk.items():
+        if sdk_id not in RUNTIME_IDS and name not in names:
+            raise DescriptionError(path, f"{traits.name}: SDK parameter '{name}' has no row")
+
+
+def renumber(rows: list[Row], kept: list[bool]) -> list[Row]:
+    index, out = {}, []
+    for old, (row, keep) in enumerate(zip(rows, kept)):
+        if keep:
+            index[old] = len(out)
+            out.append(dataclasses.replace(row, parent=index.get(row.parent, -1)))
+    return out
+
+
+def enumeration_symbols(path: Path, rows: list[Row],
+                        tables: dict[str, list[list[tuple[str, int, str]]]]) -> list[tuple[str, int]]:
+    """Identifier to value of every enumeration entry on every port, sorted by byte order."""
+    symbols: dict[str, int] = {}
+    for row in rows:
+        if row.kind != "enum":
+            continue
+        for port_rows in tables[row.entries]:
+            for _, value, identifier in port_rows:
+                if symbols.setdefault(identifier, value) != value:
+                    raise DescriptionError(path, f"identifier '{identifier}' stands for both "
+                                           f"{symbols[identifier]} and {value}")
+    return sorted(symbols.items(), key=lambda s: s[0].encode("latin-1"))
+
+
+# ---------------------------------------------------------------------------
+# Output
+
+
+def cpp_text(text: str | None) -> str:
+    """A C++ literal of the text's Latin-1 bytes; nullptr for none."""
+    if text is None:
+        return "nullptr"
+    out = []
+    for byte in text.encode("latin-1"):
+        ch = chr(byte)
+        if ch in '"\\':
+            out.append("\\" + ch)
+        elif 0x20 <= byte < 0x7F:
+            out.append(ch)
+        else:
+            out.append(f"\\{byte:03o}")
+    return '"' + "".join(out) + '"'
+
+
+def cpp_double(value: float) -> str:
+    return repr(float(value))
+
+
+def render_rows_array(name: str, rows: list[tuple[str, int, str]]) -> str:
+    body = "\n".join(f"    {{{cpp_text(d)}, {v}, {cpp_text(i)}}}," for d, v, i in rows)
+    return f"constexpr ValueTableRow {name}[] = {{\n{body}\n}};\n"
+
+
+def render_info_row(index: int, row: Row) -> str:
+    """The row's designated initializer; fields its kind does not use keep their defaults."""
+    fields = [f".parent = {row.parent}", f".displayName = {cpp_text(row.display)}"]
+    if row.kind != "category":
+        fields = [f".kind = {KINDS[row.kind][0]}"] + fields + [
+            f".name = {cpp_text(row.name)}", f".id = {row.id}", f".access = {row.access}",
+            f".rangeClass = {row.range_class}", f".unit = {cpp_text(row.unit)}"]
+    if row.kind in INTEGER_RANGES:
+        fields += [f".{field} = {value}" for field, value in zip(("minimum", "maximum", "step"),
+                                                                 row.limits)]
+    elif row.kind in ("double", "doublearray"):
+        fields += [f".{field} = {cpp_double(value)}"
+                   for field, value in zip(("realMinimum", "realMaximum", "realStep"), row.limits)]
+    if row.kind.endswith("array"):
+        fields.append(f".elementCount = {row.count}")
+    elif row.kind == "enum":
+        fields.append(f".entries = ValueTableId::{row.entries}")
+    elif row.kind == "string" and row.filter is not None:
+        fields.append(f".filter = {cpp_text(row.filter)}")
+    return f"    {{{', '.join(fields)}}},  // {index}"
+
+
+def render_applet(traits: AppletTraits, table_names: list[str],
+                  tables: dict[str, list[list[tuple[str, int, str]]]], rows: list[Row],
+                  symbols: list[tuple[str, int]]) -> str:
+    arrays, spans = [], []
+    for name in table_names:
+        per_port = tables[name]
+        port_spans = []
+        for port, port_rows in enumerate(per_port):
+            if not port_rows:
+                port_spans.append("{}")
+            elif port > 0 and port_rows == per_port[0]:
+                port_spans.append(port_spans[0])
+            else:
+                array = f"{name}Rows" if port == 0 else f"{name}RowsPort{port}"
+                arrays.append(render_rows_array(array, port_rows))
+                port_spans.append(array)
+        port_spans += ["{}"] * (2 - len(port_spans))
+        spans.append(f"    PortTables{{{{{port_spans[0]}, {port_spans[1]}}}}},  // {name}")
+    info_rows = "\n".join(render_info_row(i, row) for i, row in enumerate(rows))
+    symbol_rows = "\n".join(f"    {{{cpp_text(n)}, {v}}}," for n, v in symbols)
+    return f"""\
+// Generated by tools/appletgen/infogen.py from applets/{SHARED}/{TABLES_FILE},
+// applets/{SHARED}/{CONTENT_FILE} and applets/{traits.name}/; edit those, not this file.
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "info/ParameterInfoContent.h"
+
+namespace qvex::applet {{
+namespace {{
+
+{chr(10).join(arrays)}
+struct PortTables {{
+    std::span<const ValueTableRow> port[2];
+}};
+
+// Indexed by ValueTableId.
+constexpr std::array<PortTables, valueTableCount> valueTables = {{{{
+{chr(10).join(spans)}
+}}}};
+
+constexpr InfoRow infoRows[] = {{
+{info_rows}
+}};
+
+constexpr EnumerationSymbol symbols[] = {{
+{symbol_rows}
+}};
+
+}}  // namespace
+
+std::span<const ValueTableRow> valueTable(ValueTableId table, std::int32_t port) {{
+    const auto index = static_cast<std::size_t>(table);
+    if (index >= valueTables.size() || port < 0 || port >= {traits.ports}) {{
+        return {{}};
+    }}
+    return valueTables[index].port[port];
+}}
+
+std::span<const InfoRow> parameterInfoRows() {{ return infoRows; }}
+
+std::span<const EnumerationSymbol> enumerationSymbols() {{ return symbols; }}
+
+}}  // namespace qvex::applet
+"""
+
+
+def render_ids_header(names: list[str]) -> str:
+    enumerators = "\n".join(f"    {name}," for name in names)
+    return f"""\
+// Generated by tools/appletgen/infogen.py from applets/{SHARED}/{TABLES_FILE};
+// edit that, not this file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qvex::applet {{
+
+// A value table by name. Each applet library answers its rows per port
+// through valueTable() (handlers/ValueTable.h); a table the applet does not
+// have is empty there.
+enum class ValueTableId : std::uint16_t {{
+{enumerators}
+}};
+
+inline constexpr std::size_t valueTableCount = {len(names)};
+
+}}  // namespace qvex::applet
+"""
+
+
+def command_ids(args) -> None:
+    names = list(load_tables(args.applets_dir))
+    write_if_changed(args.out, render_ids_header(names).encode("utf-8"))
+
+
+def command_applet(args) -> None:
+    tables_path = args.applets_dir / SHARED / TABLES_FILE
+    table_defs = load_tables(args.applets_dir)
+    traits = load_traits(args.applets_dir, args.name)
+    tables = applet_tables(table_defs, traits, tables_path)
+    rows = applet_rows(args.applets_dir, traits, tables)
+    symbols = enumeration_symbols(args.applets_dir / SHARED / CONTENT_FILE, rows, tables)
+    text = render_applet(traits, list(table_defs), tables, rows, symbols)
+    write_if_changed(args.out, text.encode("utf-8"))
+
+
+def main(argv: list[str] | None = None) -> int:
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    commands = parser.add_subparsers(dest="command", required=True)
+    ids = commands.add_parser("ids", help="the ValueTableId header")
+    ids.add_argument("--applets-dir", type=Path, required=True)
+    ids.add_argument("--out", type=Path, required=True)
+    ids.set_defaults(run=command_ids)
+    applet = commands.add_parser("applet", help="parameter_info.cpp of one applet")
+    applet.add_argument("--applets-dir", type=Path, required=True)
+    applet.add_argument("--name", required=True)
+    applet.add_argument("--out", type=Path, required=True)
+    applet.set_defaults(run=command_applet)
+    args = parser.parse_args(argv)
+    try:
+        args.run(args)
+    except DescriptionError as e:
+        print(f"infogen: error: {e}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
