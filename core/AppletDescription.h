@@ -77,12 +77,6 @@ struct RecordStart {
     std::int8_t port;
 };
 
-// A name of the Info symbol table with its value.
-struct SymbolDef {
-    const char* name;
-    std::int32_t value;
-};
-
 // The library's constant answers to Info queries.
 struct InfoAnswers {
     const char* productVersion;  // "2.1.2.6"
@@ -92,7 +86,6 @@ struct InfoAnswers {
     const char* text;
     const char* identifiers[2];
     std::span<const std::uint8_t> icon;  // PNG, 32 x 32, 8-bit RGBA
-    std::span<const SymbolDef> symbols;  // in insertion order; a name may repeat
 };
 
 // Limits of a camera port's sensor geometry and region of interest.

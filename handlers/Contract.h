@@ -56,10 +56,4 @@ void requireOutput(const T* out) {
     }
 }
 
-// Tables several handlers share.
-inline constexpr ValueTableRow OnOffTable[] = {{"On", 1, "FG_ON"}, {"Off", 0, "FG_OFF"}};
-inline constexpr ValueTableRow ApplyCommandTable[] = {{"Apply", 1, "FG_APPLY"}};
-inline constexpr ValueTableRow WriteFlagTable[] = {{"EndOfLine", 0, "FG_ENDOFLINE"},
-                                                   {"EndOfFrame", 1, "FG_ENDOFFRAME"}};
-
 }  // namespace qvex

@@ -1,11 +1,11 @@
 // Library queries that need no applet object: what the library is, its icon
 // and image, and the values of its symbolic names. Every answer is a constant
 // of the library except the board and image of the last start-up.
-#include <map>
-#include <mutex>
-#include <string>
+#include <algorithm>
+#include <cstring>
 
 #include "core/AppletDescription.h"
+#include "info/ParameterInfoContent.h"
 #include "core/StartupRecord.h"
 #include "qvex/fg_applet.h"
 
@@ -29,16 +29,15 @@ bool validIndex(const AppletDescription& d, std::uint32_t index) {
     return index < static_cast<std::uint32_t>(d.portCount);
 }
 
-// Built once, on first use, from the description's groups.
-const std::map<std::string, std::int32_t>& symbolTable(const AppletDescription& d) {
-    static std::once_flag once;
-    static std::map<std::string, std::int32_t> table;
-    std::call_once(once, [&d] {
-        for (const auto& s : d.info.symbols) {
-            table.emplace(s.name, s.value);
-        }
-    });
-    return table;
+// The value of an identifier of the applet's enumerations: the symbols are
+// exactly the entries its parameter information lists.
+std::int32_t symbolValue(const char* name) {
+    const auto symbols = qvex::applet::enumerationSymbols();
+    const auto it = std::lower_bound(
+        symbols.begin(), symbols.end(), name,
+        [](const qvex::applet::EnumerationSymbol& s, const char* n) { return std::strcmp(s.name, n) < 0; });
+    return it != symbols.end() && std::strcmp(it->name, name) == 0 ? it->value
+                                                                  : FG_ERROR_INVALID_ARGUMENT;
 }
 
 }  // namespace
@@ -119,9 +118,7 @@ extern "C" QVEX_API int32_t Info(int32_t query, uint32_t index, int32_t arg, int
             if (name == nullptr) {
                 return FG_ERROR_INVALID_ARGUMENT;
             }
-            const auto& table = symbolTable(d);
-            const auto it = table.find(name);
-            return it == table.end() ? FG_ERROR_INVALID_ARGUMENT : it->second;
+            return symbolValue(name);
         }
         case 4624:
         case 4640:

@@ -507,10 +507,14 @@ TEST_F(ParameterInfoContentTest, InfoSymbolsAreTheEnumerationEntriesOfTheApplet)
             }
         }
     }
+    const std::map<std::string, std::size_t> distinctNames = {
+        {"Tarvik", 125}, {"Selmor", 114}, {"Dunvel", 114}, {"Harlox", 104}, {"Pernid", 104},
+        {"Quobel", 116}, {"Ristan", 105}, {"Velmok", 95},  {"Zandor", 105}, {"Fennic", 95}};
     for (const auto& name : appletNames()) {
         SCOPED_TRACE(name);
         const auto& library = AppletLibrary::named(name);
         const auto& own = entries[name];
+        EXPECT_EQ(own.size(), distinctNames.at(name));
         for (const auto& identifier : everyIdentifier) {
             auto* text = reinterpret_cast<std::int32_t*>(const_cast<char*>(identifier.c_str()));
             const auto it = own.find(identifier);

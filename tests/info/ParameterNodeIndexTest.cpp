@@ -8,8 +8,7 @@
 
 #include "AppletHarness.h"
 #include "InfoTree.h"
-#include "core/FgQdxWrapperImpl.h"
-#include "hapsvc.h"
+#include "EngineApplet.h"
 
 namespace qvex::test {
 namespace {
@@ -19,16 +18,8 @@ class ParameterNodeIndexTest : public AppletTest {};
 TEST_F(ParameterNodeIndexTest, EveryParameterRecordIsFoundUnderItsPortAndId) {
     ScopedEnvironment dra("QVEX_ENABLE_DRA", "1");
     ScopedEnvironment dqdxa("QVEX_ENABLE_DQDXA", "1");
-    const auto& description = applet::appletDescription();
-    auto object = std::make_unique<FgQdxWrapperImpl>(description);
-    ASSERT_EQ(object->bindRuntime("libgrablib5.so"), 0);
-    void* image = hapLoadFromMemory(description.image.data(),
-                                    static_cast<std::uint32_t>(description.image.size()), 1);
-    ASSERT_EQ(object->initRuntimeHandle("Tarvik.hap", 0, image, 0), 0);
-    object->setBoardAndHap(0, image);
-    object->initParameterRegistry();
-    object->resolveDesignParameterIds();
-    object->buildParameterInfo();
+    EngineApplet object;
+    ASSERT_EQ(object.status(), 0);
 
     std::size_t debugRecords = 0;
     for (std::int32_t port = 0; port < 2; ++port) {
@@ -49,7 +40,6 @@ TEST_F(ParameterNodeIndexTest, EveryParameterRecordIsFoundUnderItsPortAndId) {
     EXPECT_EQ(object->parameterNode(1, 100)->port, 1);
     EXPECT_EQ(object->parameterNode(2, 100), nullptr);
     EXPECT_EQ(object->parameterNode(-1, 100), nullptr);
-    object->freeRuntimeHandle();
 }
 
 }  // namespace

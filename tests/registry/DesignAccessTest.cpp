@@ -12,10 +12,8 @@
 #include <memory>
 #include <optional>
 
+#include "EngineApplet.h"
 #include "RegistryTest.h"
-#include "core/FgQdxWrapperImpl.h"
-#include "core/StatusCode.h"
-#include "hapsvc.h"
 
 namespace qvex::test {
 namespace {
@@ -37,46 +35,10 @@ constexpr char kImage[] =
     "param Device1_Process1_Buffer_0_XLength int32 0\n"
     "param Device1_Process0_Buffer_0_XLength int32 0\n";
 
-// The applet started in this process as Std_entry starts one, up to the
-// resolved design-parameter ids, with the test's image.
-class StartedEngine {
-public:
-    StartedEngine() : object_(std::make_unique<FgQdxWrapperImpl>(applet::appletDescription())) {
-        status_ = object_->bindRuntime("libgrablib5.so");
-        if (status_ != 0) {
-            return;
-        }
-        void* hap = hapLoadFromMemory(kImage, sizeof kImage - 1, 1);
-        status_ = object_->initRuntimeHandle("Harlox.hap", 0, hap, 0);
-        if (status_ != 0) {
-            hapRelease(hap);
-            return;
-        }
-        object_->setBoardAndHap(0, hap);
-        object_->initParameterRegistry();
-        object_->resolveDesignParameterIds();
-    }
-    ~StartedEngine() { object_->freeRuntimeHandle(); }
-    StartedEngine(const StartedEngine&) = delete;
-    StartedEngine& operator=(const StartedEngine&) = delete;
-
-    std::int32_t status() const { return status_; }
-    FgQdxWrapperImpl* operator->() const { return object_.get(); }
-
-private:
-    std::unique_ptr<FgQdxWrapperImpl> object_;
-    std::int32_t status_ = 0;
+// The applet started in this process with the test's image.
+struct StartedEngine : EngineApplet {
+    StartedEngine() : EngineApplet(kImage, Image::Only) {}
 };
-
-// The status code an access throws, or nothing.
-std::optional<std::int32_t> thrownBy(const std::function<void()>& access) {
-    try {
-        access();
-    } catch (const StatusCode& s) {
-        return s.code;
-    }
-    return std::nullopt;
-}
 
 class DesignAccessTest : public AppletTest {
 protected:

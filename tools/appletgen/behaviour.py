@@ -1,6 +1,6 @@
 """What an applet does beyond its lists: how its dispatchers serve each SDK
 parameter, the start values of its per-port record that differ from the
-common ones, its constant Info answers (texts, icon, symbol table) and the
+common ones, its constant Info answers (texts and icon) and the
 limits of its geometry and camera simulator.
 
 Read by appletgen.py; the tables come from applets/shared/dispatch.toml,
@@ -43,7 +43,6 @@ class InfoAnswers:
     properties: str
     text: str
     identifiers: tuple[str, str]
-    symbols: list[tuple[str, int]]
 
 
 @dataclasses.dataclass
@@ -197,19 +196,8 @@ def load_info(error_type, read_toml, shared: Path, path: Path, table: dict, scan
     if (not isinstance(identifiers, list) or len(identifiers) != 2
             or not all(isinstance(i, str) for i in identifiers)):
         raise _error(error_type, path, "[info] identifiers: two texts expected")
-    groups = shared_info.get("symbols", {})
-    symbols = []
-    for group in table.get("symbol_groups", []):
-        if group not in groups:
-            raise _error(error_type, path, f"[info] symbol group '{group}' is not in "
-                         f"{shared_path.name} [symbols]")
-        for i, entry in enumerate(groups[group]):
-            if (not isinstance(entry, list) or len(entry) != 2 or not isinstance(entry[0], str)
-                    or isinstance(entry[1], bool) or not isinstance(entry[1], int)):
-                raise _error(error_type, shared_path, f"[symbols] {group}[{i}]: [name, value]")
-            symbols.append((entry[0], entry[1]))
     return InfoAnswers(text("product_version"), text("build"), categories[scan],
-                       text("properties"), descriptions[family], tuple(identifiers), symbols)
+                       text("properties"), descriptions[family], tuple(identifiers))
 
 
 # ---- the icon -----------------------------------------------------------------
@@ -260,15 +248,13 @@ def byte_rows(data: bytes) -> str:
 
 
 def render_tables(behaviour: Behaviour, icon: bytes, cpp_string) -> str:
-    """The dispatch rows, record starts, icon and symbols, as C++ definitions."""
+    """The dispatch rows, record starts and icon, as C++ definitions."""
     dispatch = "\n".join(
         f"    {{{r.id}, {cpp_string(r.name)}, {SET_TREATMENTS[r.set]}, {GET_TREATMENTS[r.get]}, "
         f"{'&handlers::' + r.handler if r.handler else 'nullptr'}}},"
         for r in behaviour.dispatch)
     starts = "\n".join(f"    {{{cpp_string(n)}, {v!r}, {p}}},"
                        for n, v, p in behaviour.record_starts) or "    {nullptr, 0.0, -1},"
-    symbols = "\n".join(f"    {{{cpp_string(n)}, {v}}},"
-                        for n, v in behaviour.info.symbols) or "    {nullptr, 0},"
     return f"""\
 constexpr DispatchRow dispatchRows[] = {{
 {dispatch}
@@ -281,10 +267,6 @@ constexpr RecordStart recordStarts[] = {{
 constexpr std::uint8_t icon[] = {{
 {byte_rows(icon)}
 }};
-
-constexpr SymbolDef symbols[] = {{
-{symbols}
-}};
 """
 
 
@@ -294,7 +276,6 @@ def render_fields(behaviour: Behaviour, lut_entries: int, cpp_string) -> str:
     g = behaviour.geometry
     c = behaviour.camera_simulator
     starts = "recordStarts" if behaviour.record_starts else "std::span<const RecordStart>{}"
-    symbols = "symbols" if info.symbols else "std::span<const SymbolDef>{}"
     return f"""\
     dispatchRows,
     {starts},
@@ -307,7 +288,6 @@ def render_fields(behaviour: Behaviour, lut_entries: int, cpp_string) -> str:
         {cpp_string(info.text)},
         {{{cpp_string(info.identifiers[0])}, {cpp_string(info.identifiers[1])}}},
         icon,
-        {symbols},
     }},
     GeometryLimits{{{g.roi_limit}, {g.right_sensor_width_cap}, {g.min_width}, {g.width_quantum},
                    {g.min_height}, {g.height_limit}, {g.dram_banks}}},

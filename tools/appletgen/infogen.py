@@ -25,6 +25,7 @@ import re
 import sys
 from pathlib import Path
 
+import behaviour
 from appletgen import (APPLET_FILE, CATALOGUE_FILE, SHARED, DescriptionError, load_catalogue,
                        read_toml, require, write_if_changed)
 
@@ -74,6 +75,9 @@ class AppletTraits:
     lut_entries: int
     sdk: dict[str, int]  # the [sdk] list: name to id
     catalogue: dict[str, int]  # every SDK name the applets know: name to id
+    # Limits the handlers enforce too, from the applet's [geometry] and
+    # [camera_simulator], so that both read one value.
+    handler_limits: dict[str, int]
 
 
 def load_traits(applets_dir: Path, name: str) -> AppletTraits:
@@ -93,8 +97,18 @@ def load_traits(applets_dir: Path, name: str) -> AppletTraits:
                                    f"{CATALOGUE_FILE}")
         sdk[sdk_name] = catalogue[sdk_name].id
     words = {scan, colour} | ({"two_cameras"} if ports == 2 else set())
+    geometry = behaviour.load_geometry(DescriptionError, path, data)
+    simulator = behaviour.load_camera_simulator(DescriptionError, path, data)
+    handler_limits = {
+        "sensor_width_min": geometry.min_width,
+        "sensor_width_max": geometry.roi_limit,
+        "width_step": geometry.width_quantum,
+        "sensor_height_min": geometry.min_height,
+        "sensor_height_max": geometry.height_limit,
+        "simulator_width_max": simulator.width_limit,
+    }
     return AppletTraits(name, ports, frozenset(words), 1 << in_bits, sdk,
-                        {n: entry.id for n, entry in catalogue.items()})
+                        {n: entry.id for n, entry in catalogue.items()}, handler_limits)
 
 
 def check_when(path: Path, entry: dict, where: str, allowed: set[str]) -> tuple[str, ...]:
@@ -263,10 +277,13 @@ def resolve_limit(path: Path, where: str, value, constants: dict, limits: dict,
     if value in limits:
         used.add(value)
         return limits[value]
+    if value in traits.handler_limits:
+        return traits.handler_limits[value]
     if value in constants:
         return constants[value]
-    raise DescriptionError(path, f"{where}: limit '{value}' is neither in [constants] nor in "
-                           f"{traits.name}/{CONTENT_FILE} [limits]")
+    raise DescriptionError(path, f"{where}: limit '{value}' is neither in [constants], nor in "
+                           f"{traits.name}/{CONTENT_FILE} [limits], nor a limit of "
+                           f"{traits.name}/{APPLET_FILE}")
 
 
 def check_number(path: Path, where: str, kind: str, value, what: str):

@@ -1,7 +1,8 @@
 // An applet object started in this process as Std_entry starts one, from
 // the generated description linked into the test program, up to its
-// parameter information and without the defaults: for the handlers and
-// updaters whose inputs no export reaches yet.
+// parameter information and without the defaults: for what no export
+// reaches (accessors, the record index, updaters whose setters come later).
+// Programs that use it are built with qvex_add_engine_test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,20 +21,31 @@ namespace qvex::test {
 
 class EngineApplet {
 public:
-    // `extraImage`: lines added to the embedded image.
-    explicit EngineApplet(const std::string& extraImage = "")
+    enum class Image { EmbeddedPlus, Only };
+
+    // `image`: lines added to the embedded image, or (Image::Only) the whole
+    // image to use instead.
+    explicit EngineApplet(const std::string& image = "", Image use = Image::EmbeddedPlus)
         : object_(std::make_unique<FgQdxWrapperImpl>(applet::appletDescription())) {
-        const auto& embedded = object_->description().image;
-        image_.assign(embedded.begin(), embedded.end());
-        if (!image_.empty() && image_.back() != '\n') {
-            image_ += '\n';
+        if (use == Image::EmbeddedPlus) {
+            const auto& embedded = object_->description().image;
+            image_.assign(embedded.begin(), embedded.end());
+            if (!image_.empty() && image_.back() != '\n') {
+                image_ += '\n';
+            }
         }
-        image_ += extraImage;
-        EXPECT_EQ(object_->bindRuntime("libgrablib5.so"), 0);
+        image_ += image;
+        status_ = object_->bindRuntime("libgrablib5.so");
+        if (status_ != 0) {
+            return;
+        }
         void* hap = hapLoadFromMemory(image_.data(), static_cast<std::uint32_t>(image_.size()), 1);
-        EXPECT_EQ(object_->initRuntimeHandle(std::string(object_->description().name) + ".hap", 0,
-                                             hap, 0),
-                  0);
+        status_ = object_->initRuntimeHandle(std::string(object_->description().name) + ".hap", 0,
+                                             hap, 0);
+        if (status_ != 0) {
+            hapRelease(hap);
+            return;
+        }
         object_->setBoardAndHap(0, hap);
         object_->initParameterRegistry();
         object_->resolveDesignParameterIds();
@@ -43,12 +55,15 @@ public:
     EngineApplet(const EngineApplet&) = delete;
     EngineApplet& operator=(const EngineApplet&) = delete;
 
+    std::int32_t status() const { return status_; }
     FgQdxWrapperImpl* operator->() const { return object_.get(); }
+    FgQdxWrapperImpl& object() const { return *object_; }
     PortParameters& port0() const { return object_->record(0); }
 
 private:
     std::unique_ptr<FgQdxWrapperImpl> object_;
     std::string image_;
+    std::int32_t status_ = 0;
 };
 
 // The status code a call throws, or nothing.
