@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     auto count = exported<decltype(&Fg_getNrOfParameter)>(library, "Fg_getNrOfParameter");
     auto nameOf = exported<decltype(&Fg_getParameterName)>(library, "Fg_getParameterName");
     auto idOf = exported<decltype(&Fg_getParameterId)>(library, "Fg_getParameterId");
+    auto idByName = exported<decltype(&Fg_getParameterIdByName)>(library, "Fg_getParameterIdByName");
     auto eventMask = exported<decltype(&Fg_getEventMask)>(library, "Fg_getEventMask");
     auto freeGrabber = exported<decltype(&Fg_FreeGrabber)>(library, "Fg_FreeGrabber");
 
@@ -62,23 +63,34 @@ int main(int argc, char** argv) {
     std::printf("event FG_OVERFLOW_CAM0 -> mask 0x%llx\n",
                 static_cast<unsigned long long>(eventMask(handle, "FG_OVERFLOW_CAM0")));
 
+    // SDK parameters: the applet validates, caches and writes its design.
+    auto set = [&](const char* name, std::int32_t value) {
+        const std::int32_t id = idByName(handle, name);
+        const std::int32_t result = setParameter(handle, id, &value, 0, FG_PARAM_TYPE_UINT32_T);
+        std::int32_t read = 0;
+        getParameter(handle, id, &read, 0, FG_PARAM_TYPE_UINT32_T);
+        std::printf("set %-16s = %-8d -> %6d, reads back %d\n", name, value, result, read);
+    };
+    qvex::sim::clearJournal();
+    set("FG_TIMEOUT", 5000);
+    set("FG_TIMEOUT", 1);  // below the range: refused, the old value stays
+    set("FG_WIDTH", 512);
+    set("FG_XOFFSET", 64);
+    set("FG_WIDTH", 513);  // not a multiple of the width step
+
     // Direct design access: the design id plus 2000000.
     const char* design = "Device1_Process0_Buffer_0_XLength";
-    const std::int32_t id = QVEX_DESIGN_ID_BASE + qvex::sim::designId(design);
-    const std::int32_t width = 2048;
-    std::printf("set %s = %d -> %d\n", design, width, setParameter(handle, id, &width, 0, 2));
-    std::int32_t read = 0;
-    const std::int32_t got = getParameter(handle, id, &read, 0, 2);
-    std::printf("get %s -> %d, value %d\n", design, got, read);
-    const std::int32_t unknown = 1;
-    std::printf("set unknown id 999 -> %d\n", setParameter(handle, 999, &unknown, 0, 2));
+    std::int32_t length = 0;
+    const std::int32_t got =
+        getParameter(handle, QVEX_DESIGN_ID_BASE + qvex::sim::designId(design), &length, 0, 2);
+    std::printf("get %s directly -> %d, value %d\n", design, got, length);
 
-    std::printf("the board recorded %zu runtime calls; the design writes:\n",
+    std::printf("the board recorded %zu runtime calls since; the writes:\n",
                 qvex::sim::journal().size());
     for (const auto& call : qvex::sim::journal()) {
         if (call.function == "Fg_setParameterWithType") {
-            std::printf("  %s (id %d, port %u, type %d) -> %d\n", call.name.c_str(), call.id,
-                        call.dma, call.typeCode, call.result);
+            std::printf("  %-48s port %u, type %d -> %d\n", call.name.c_str(), call.dma,
+                        call.typeCode, call.result);
         }
     }
     std::printf("Fg_FreeGrabber -> %d\n", freeGrabber(handle));

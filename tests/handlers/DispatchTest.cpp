@@ -129,6 +129,32 @@ TEST_F(DispatchTest, TimeoutBoundsOnEveryAppletAndPort) {
     }
 }
 
+TEST_F(DispatchTest, RecordsStartWithTheAppletsValuesOnEveryPort) {
+    struct Case {
+        const char* applet;
+        std::int32_t pixelFormat;
+    };
+    const Case cases[] = {{"Tarvik", 785}, {"Selmor", 1025}, {"Dunvel", 257}, {"Harlox", 1025},
+                          {"Pernid", 257}, {"Quobel", 785},  {"Ristan", 1025}, {"Velmok", 1025},
+                          {"Zandor", 257}, {"Fennic", 257}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.applet);
+        StartedApplet a(AppletLibrary::named(c.applet), 0, 1);  // defaults skipped
+        const std::uint32_t ports = a->Info(4608, 0, 0, nullptr, nullptr);
+        for (std::uint32_t port = 0; port < ports; ++port) {
+            const std::pair<std::int32_t, std::int32_t> starts[] = {
+                {kTimeout, 1000000}, {200368, c.pixelFormat}, {300112, 0}, {200220, 1024},
+                {200221, 1024},      {100, 1024},             {200, 1024}, {300, 0},
+                {400, 0}};
+            for (const auto& [id, expected] : starts) {
+                std::int32_t value = -1;
+                EXPECT_EQ(getInt(a, id, port, &value), 0) << id;
+                EXPECT_EQ(value, expected) << id << " on port " << port;
+            }
+        }
+    }
+}
+
 TEST_F(DispatchTest, TimeoutRollsBackWhenTheRuntimeRefusesAndPortsStayApart) {
     StartedApplet tarvik(AppletLibrary::named("Tarvik"));
     ASSERT_EQ(setInt(tarvik, kTimeout, 4000, 0), 0);

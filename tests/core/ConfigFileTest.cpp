@@ -1,0 +1,95 @@
+// Configuration files and the parameter-information XML, as far as the base
+// of the applet object carries them: the header, the checks before a load,
+// and the two-call size protocol.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "AppletHarness.h"
+
+namespace qvex::test {
+namespace {
+
+std::string contentOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ConfigFileTest : public AppletTest {};
+
+TEST_F(ConfigFileTest, SaveWritesTheHeaderAndLoadAcceptsItBack) {
+    StartedApplet applet(AppletLibrary::named("Selmor"));
+    TempDir folder;
+    const auto file = (folder.path() / "camera.grc").string();
+    EXPECT_EQ(applet->Fg_saveConfig(applet.handle(), file.c_str()), 0);
+    EXPECT_EQ(applet->Fg_getLastErrorNumber(applet.handle()), 0);
+    EXPECT_EQ(contentOf(file),
+              "[Kamerasektion]\n\nConfigFileVersion=2.0;\nHersteller='Norvalt GmbH';\n"
+              "Typ='Selmor';\nVersion='2.4';\nLoadAppletId=0;\nAktivePort=0;\n");
+    EXPECT_EQ(applet->Fg_loadConfig(applet.handle(), file.c_str()), 0);
+    // Neither touches the host's locale.
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+}
+
+TEST_F(ConfigFileTest, RefusalsCarryTheirCodes) {
+    StartedApplet applet(AppletLibrary::named("Tarvik"));
+    auto* h = applet.handle();
+    TempDir folder;
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* content;  // null: no file
+        bool save;
+        std::int32_t expected;
+    };
+    const std::string otherApplet =
+        "[Kamerasektion]\n\nConfigFileVersion=2.0;\nHersteller='Norvalt GmbH';\nTyp='Quobel';\n"
+        "Version='2.5';\nLoadAppletId=0;\nAktivePort=0;\n";
+    const std::string otherVersion =
+        "[Kamerasektion]\n\nConfigFileVersion=2.0;\nHersteller='Norvalt GmbH';\nTyp='Tarvik';\n"
+        "Version='9.9';\nLoadAppletId=0;\nAktivePort=0;\n";
+    const std::string noPort =
+        "[Kamerasektion]\n\nHersteller='Norvalt GmbH';\nTyp='Tarvik';\n";
+    const Case cases[] = {
+        {"save without the extension", "camera.txt", nullptr, true, FG_ERROR_FILE_NOT_WRITABLE},
+        {"save into a missing folder", "missing/camera.grc", nullptr, true,
+         FG_ERROR_FILE_NOT_WRITABLE},
+        {"load of a missing file", "absent.grc", nullptr, false, FG_ERROR_FILE_MISSING},
+        {"load without the extension", "camera.cfg", "x", false, FG_ERROR_FILE_MISSING},
+        {"load of another applet's file", "quobel.grc", otherApplet.c_str(), false,
+         FG_ERROR_CONFIG_REJECTED},
+        {"load without AktivePort", "noport.grc", noPort.c_str(), false,
+         FG_ERROR_CONFIG_REJECTED},
+        {"load of another version", "version.grc", otherVersion.c_str(), false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.content != nullptr) {
+            folder.write(c.name, c.content);
+        }
+        const auto path = (folder.path() / c.name).string();
+        const auto status = c.save ? applet->Fg_saveConfig(h, path.c_str())
+                                   : applet->Fg_loadConfig(h, path.c_str());
+        EXPECT_EQ(status, c.expected);
+        EXPECT_EQ(applet->Fg_getLastErrorNumber(h), c.expected);
+    }
+}
+
+TEST_F(ConfigFileTest, XmlSizeProtocolRefusesWhatItCannotServe) {
+    StartedApplet applet(AppletLibrary::named("Tarvik"));
+    auto* h = applet.handle();
+    char buffer[16] = {};
+    std::uint32_t size = 0;
+    EXPECT_EQ(applet->Fg_getParameterInfoXML(h, 0, buffer, &size), FG_ERROR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(applet->Fg_getParameterInfoXML(h, 0, nullptr, nullptr), FG_ERROR_INVALID_ARGUMENT);
+    size = 0;
+    EXPECT_EQ(applet->Fg_getParameterInfoXML(h, 2, nullptr, &size), FG_ERROR_UNSUPPORTED_MODE);
+    EXPECT_EQ(applet->Fg_getLastErrorNumber(h), FG_ERROR_UNSUPPORTED_MODE);
+    EXPECT_EQ(size, 0u);
+}
+
+}  // namespace
+}  // namespace qvex::test
