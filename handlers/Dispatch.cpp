@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "core/FgQdxWrapperImpl.h"
+#include "core/SdkId.h"
 #include "core/StatusCode.h"
 #include "handlers/Handlers.h"
 #include "qvex/fg_applet.h"
@@ -16,7 +17,6 @@ namespace qvex {
 
 namespace {
 
-constexpr std::int32_t kNrOfProcesses = 3070;
 // Room of a caller's text buffer of a type-6 get: the interface carries none.
 constexpr std::size_t kUnknownRoom = std::numeric_limits<std::size_t>::max();
 
@@ -83,7 +83,7 @@ void FgQdxWrapperImpl::setSdkParameter(std::int32_t id, const void* value, std::
 
 void FgQdxWrapperImpl::getSdkParameter(std::int32_t id, void* value, std::uint32_t dmaIndex,
                                        std::int32_t typeCode) {
-    if (id == kNrOfProcesses) {
+    if (id == sdk::FG_NR_OF_PROCESSES) {
         const std::int32_t processes = Info(4608, 0, 0, nullptr, nullptr);
         std::memcpy(value, &processes, sizeof processes);
         return;

@@ -1,14 +1,11 @@
 // FG_TIMEOUT: a setting of the SDK runtime, not of the design. The applet
 // keeps its own copy, which the getter answers without asking the runtime.
 #include "core/FgQdxWrapperImpl.h"
+#include "core/SdkId.h"
 #include "handlers/Contract.h"
 #include "handlers/Handlers.h"
 
 namespace qvex {
-
-namespace {
-constexpr std::int32_t kTimeoutId = 600;
-}
 
 void FgQdxWrapperImpl::setTimeout(std::uint32_t port, std::int32_t value, bool throwOnError) {
     runSetter(
@@ -21,7 +18,7 @@ void FgQdxWrapperImpl::setTimeout(std::uint32_t port, std::int32_t value, bool t
         },
         [&] {
             const std::int32_t status =
-                runtimeSetParameterWithType(kTimeoutId, &value, port, FG_PARAM_TYPE_UINT32_T);
+                runtimeSetParameterWithType(sdk::FG_TIMEOUT, &value, port, FG_PARAM_TYPE_UINT32_T);
             if (status != 0) {
                 raise(status);
             }

@@ -28,6 +28,20 @@ char* copyText(const char* text) {
     return copy;
 }
 
+// Fills the minimum, maximum and step of a node's limits block, when the
+// node was created.
+template <typename Block, typename T>
+ParameterInfoNode* withLimits(ParameterInfoNode* node, Block ParameterInfoValue::*block, T minimum,
+                              T maximum, T step) {
+    if (node != nullptr) {
+        auto& limits = node->value.*block;
+        limits.minimum = minimum;
+        limits.maximum = maximum;
+        limits.step = step;
+    }
+    return node;
+}
+
 }  // namespace
 
 ParameterInfoTable::ParameterInfoTable(std::int32_t portCount)
@@ -197,14 +211,10 @@ ParameterInfoNode* ParameterInfoTable::addUInt32(ParameterInfoNode* parent, cons
                                                  std::int32_t access, std::int32_t rangeClass,
                                                  std::int32_t visible, const char* unit,
                                                  std::int32_t id, std::int32_t port) {
-    auto* node = newParameter(parent, PARAMETER_INFO_UINT32, displayName, name, access, rangeClass,
-                              visible, unit, id, port);
-    if (node != nullptr) {
-        node->value.int32Limits.minimum = static_cast<std::int32_t>(minimum);
-        node->value.int32Limits.maximum = static_cast<std::int32_t>(maximum);
-        node->value.int32Limits.step = static_cast<std::int32_t>(step);
-    }
-    return node;
+    return withLimits(newParameter(parent, PARAMETER_INFO_UINT32, displayName, name, access,
+                                   rangeClass, visible, unit, id, port),
+                      &ParameterInfoValue::int32Limits, static_cast<std::int32_t>(minimum),
+                      static_cast<std::int32_t>(maximum), static_cast<std::int32_t>(step));
 }
 
 ParameterInfoNode* ParameterInfoTable::addInt32(ParameterInfoNode* parent, const char* displayName,
@@ -213,14 +223,9 @@ ParameterInfoNode* ParameterInfoTable::addInt32(ParameterInfoNode* parent, const
                                                 std::int32_t access, std::int32_t rangeClass,
                                                 std::int32_t visible, const char* unit,
                                                 std::int32_t id, std::int32_t port) {
-    auto* node = newParameter(parent, PARAMETER_INFO_INT32, displayName, name, access, rangeClass,
-                              visible, unit, id, port);
-    if (node != nullptr) {
-        node->value.int32Limits.minimum = minimum;
-        node->value.int32Limits.maximum = maximum;
-        node->value.int32Limits.step = step;
-    }
-    return node;
+    return withLimits(newParameter(parent, PARAMETER_INFO_INT32, displayName, name, access,
+                                   rangeClass, visible, unit, id, port),
+                      &ParameterInfoValue::int32Limits, minimum, maximum, step);
 }
 
 ParameterInfoNode* ParameterInfoTable::addUInt64(ParameterInfoNode* parent, const char* displayName,
@@ -229,14 +234,10 @@ ParameterInfoNode* ParameterInfoTable::addUInt64(ParameterInfoNode* parent, cons
                                                  std::int32_t access, std::int32_t rangeClass,
                                                  std::int32_t visible, const char* unit,
                                                  std::int32_t id, std::int32_t port) {
-    auto* node = newParameter(parent, PARAMETER_INFO_UINT64, displayName, name, access, rangeClass,
-                              visible, unit, id, port);
-    if (node != nullptr) {
-        node->value.int64Limits.minimum = static_cast<std::int64_t>(minimum);
-        node->value.int64Limits.maximum = static_cast<std::int64_t>(maximum);
-        node->value.int64Limits.step = static_cast<std::int64_t>(step);
-    }
-    return node;
+    return withLimits(newParameter(parent, PARAMETER_INFO_UINT64, displayName, name, access,
+                                   rangeClass, visible, unit, id, port),
+                      &ParameterInfoValue::int64Limits, static_cast<std::int64_t>(minimum),
+                      static_cast<std::int64_t>(maximum), static_cast<std::int64_t>(step));
 }
 
 ParameterInfoNode* ParameterInfoTable::addInt64(ParameterInfoNode* parent, const char* displayName,
@@ -245,14 +246,9 @@ ParameterInfoNode* ParameterInfoTable::addInt64(ParameterInfoNode* parent, const
                                                 std::int32_t access, std::int32_t rangeClass,
                                                 std::int32_t visible, const char* unit,
                                                 std::int32_t id, std::int32_t port) {
-    auto* node = newParameter(parent, PARAMETER_INFO_INT64, displayName, name, access, rangeClass,
-                              visible, unit, id, port);
-    if (node != nullptr) {
-        node->value.int64Limits.minimum = minimum;
-        node->value.int64Limits.maximum = maximum;
-        node->value.int64Limits.step = step;
-    }
-    return node;
+    return withLimits(newParameter(parent, PARAMETER_INFO_INT64, displayName, name, access,
+                                   rangeClass, visible, unit, id, port),
+                      &ParameterInfoValue::int64Limits, minimum, maximum, step);
 }
 
 ParameterInfoNode* ParameterInfoTable::addDouble(ParameterInfoNode* parent, const char* displayName,
@@ -261,14 +257,9 @@ ParameterInfoNode* ParameterInfoTable::addDouble(ParameterInfoNode* parent, cons
                                                  std::int32_t rangeClass, std::int32_t visible,
                                                  const char* unit, std::int32_t id,
                                                  std::int32_t port) {
-    auto* node = newParameter(parent, PARAMETER_INFO_DOUBLE, displayName, name, access, rangeClass,
-                              visible, unit, id, port);
-    if (node != nullptr) {
-        node->value.doubleLimits.minimum = minimum;
-        node->value.doubleLimits.maximum = maximum;
-        node->value.doubleLimits.step = step;
-    }
-    return node;
+    return withLimits(newParameter(parent, PARAMETER_INFO_DOUBLE, displayName, name, access,
+                                   rangeClass, visible, unit, id, port),
+                      &ParameterInfoValue::doubleLimits, minimum, maximum, step);
 }
 
 ParameterInfoNode* ParameterInfoTable::addUInt32Array(

@@ -14,32 +14,16 @@
 #include <utility>
 
 #include "core/FgQdxWrapperImpl.h"
+#include "core/SdkId.h"
 #include "handlers/Geometry.h"
 
 namespace qvex {
 
 namespace {
 
-constexpr std::int32_t kSensorWidthId = 200220;
-constexpr std::int32_t kSensorHeightId = 200221;
-constexpr std::int32_t kWidthId = 100;
-constexpr std::int32_t kHeightId = 200;
-constexpr std::int32_t kXOffsetId = 300;
-constexpr std::int32_t kYOffsetId = 400;
-constexpr std::int32_t kCustomBitShiftRightId = 200396;
-constexpr std::int32_t kSimulatorWidthId = 30102;
-constexpr std::int32_t kSimulatorLineGapId = 30105;
-constexpr std::int32_t kSimulatorHeightId = 200322;
-constexpr std::int32_t kSimulatorFrameGapId = 200325;
-constexpr std::int32_t kSimulatorLineRateId = 200329;
-constexpr std::int32_t kSimulatorFrameRateId = 200352;
-constexpr std::int32_t kTriggerInDownscaleId = 300205;
-constexpr std::int32_t kTriggerInDownscalePhaseId = 300206;
-constexpr std::int32_t kSendSoftwareTriggerId = 8800;
-// FG_TRIGGER_PULSEFORMGEN<g>_DOWNSCALE is this plus 4g, its phase one above.
-constexpr std::int32_t kPulseFormGenDownscaleId = 300216;
+// Pulse-form generators; generator g's downscale id is generator 0's plus 4g,
+// its phase id one above that.
 constexpr std::uint32_t kPulseFormGenerators = 4;
-constexpr std::int32_t kDebugOutPixelId = 900009;
 
 constexpr std::int64_t kSimulatorHeightLimit = 65536;  // height plus frame gap
 constexpr std::int64_t kQueuedSoftwareTriggers = 2040;
@@ -202,7 +186,7 @@ void FgQdxWrapperImpl::updateGeometryLimits(std::uint32_t port, unsigned limits)
 }
 
 void FgQdxWrapperImpl::updateSensorWidthMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kSensorWidthId), Word::Maximum,
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_SENSORWIDTH), Word::Maximum,
                 [&]() -> Limit {
                     const auto g = regionOf(record(port));
                     return sensorWidthCap(port, g, knownBitsPerPixel(g));
@@ -210,7 +194,7 @@ void FgQdxWrapperImpl::updateSensorWidthMax(std::uint32_t port) noexcept {
 }
 
 void FgQdxWrapperImpl::updateSensorHeightMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kSensorHeightId), Word::Maximum,
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_SENSORHEIGHT), Word::Maximum,
                 [&]() -> Limit {
                     const auto g = regionOf(record(port));
                     return sensorHeightCap(port, g, knownBitsPerPixel(g));
@@ -218,7 +202,7 @@ void FgQdxWrapperImpl::updateSensorHeightMax(std::uint32_t port) noexcept {
 }
 
 void FgQdxWrapperImpl::updateWidthMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kWidthId), Word::Maximum,
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_WIDTH), Word::Maximum,
                 [&]() -> Limit {
                     const auto g = regionOf(record(port));
                     return roomLeft(horizontalRoom(port, g, knownBitsPerPixel(g)), g.xOffset);
@@ -226,7 +210,7 @@ void FgQdxWrapperImpl::updateWidthMax(std::uint32_t port) noexcept {
 }
 
 void FgQdxWrapperImpl::updateXOffsetMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kXOffsetId), Word::Maximum,
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_XOFFSET), Word::Maximum,
                 [&]() -> Limit {
                     const auto g = regionOf(record(port));
                     return roomLeft(horizontalRoom(port, g, knownBitsPerPixel(g)), g.width);
@@ -234,7 +218,7 @@ void FgQdxWrapperImpl::updateXOffsetMax(std::uint32_t port) noexcept {
 }
 
 void FgQdxWrapperImpl::updateHeightMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kHeightId), Word::Maximum,
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_HEIGHT), Word::Maximum,
                 [&]() -> Limit {
                     const auto g = regionOf(record(port));
                     return verticalRoom(g, g.yOffset);
@@ -242,7 +226,7 @@ void FgQdxWrapperImpl::updateHeightMax(std::uint32_t port) noexcept {
 }
 
 void FgQdxWrapperImpl::updateYOffsetMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kYOffsetId), Word::Maximum,
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_YOFFSET), Word::Maximum,
                 [&]() -> Limit {
                     const auto g = regionOf(record(port));
                     return verticalRoom(g, g.height);
@@ -252,7 +236,7 @@ void FgQdxWrapperImpl::updateYOffsetMax(std::uint32_t port) noexcept {
 // ---- output format -----------------------------------------------------------------
 
 void FgQdxWrapperImpl::updateCustomBitShiftRightMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kCustomBitShiftRightId),
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_CUSTOM_BIT_SHIFT_RIGHT),
                 Word::Maximum, [&]() -> Limit {
                     const auto bits = formatBits(record(port).format);
                     return bits ? Limit{*bits - 1} : std::nullopt;
@@ -264,7 +248,7 @@ void FgQdxWrapperImpl::updateCustomBitShiftRightMax(std::uint32_t port) noexcept
 // pixels), W its limit of width plus line gap.
 
 void FgQdxWrapperImpl::updateCameraSimulatorWidthMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kSimulatorWidthId), Word::Maximum,
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_CAMERASIMULATOR_WIDTH), Word::Maximum,
                 [&]() -> Limit {
                     const auto s = simulatorValues(record(port));
                     const auto& sim = description_.cameraSimulator;
@@ -283,7 +267,7 @@ void FgQdxWrapperImpl::updateCameraSimulatorWidthMax(std::uint32_t port) noexcep
 }
 
 void FgQdxWrapperImpl::updateCameraSimulatorLineGapMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kSimulatorLineGapId), Word::Maximum,
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_CAMERASIMULATOR_LINE_GAP), Word::Maximum,
                 [&]() -> Limit {
                     const auto s = simulatorValues(record(port));
                     const auto& sim = description_.cameraSimulator;
@@ -299,7 +283,7 @@ void FgQdxWrapperImpl::updateCameraSimulatorLineGapMax(std::uint32_t port) noexc
 
 void FgQdxWrapperImpl::updateCameraSimulatorHeightMax(std::uint32_t port) noexcept {
     updateLimit(
-        parameterNode(static_cast<std::int32_t>(port), kSimulatorHeightId), Word::Maximum,
+        parameterNode(static_cast<std::int32_t>(port), sdk::FG_CAMERASIMULATOR_HEIGHT), Word::Maximum,
         [&]() -> Limit {
             const auto s = simulatorValues(record(port));
             const auto& sim = description_.cameraSimulator;
@@ -314,7 +298,7 @@ void FgQdxWrapperImpl::updateCameraSimulatorHeightMax(std::uint32_t port) noexce
 }
 
 void FgQdxWrapperImpl::updateCameraSimulatorFrameGapMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kSimulatorFrameGapId), Word::Maximum,
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_CAMERASIMULATOR_FRAME_GAP), Word::Maximum,
                 [&]() -> Limit {
                     const auto s = simulatorValues(record(port));
                     return s.mode == 0 ? kSimulatorHeightLimit - s.height : 0;
@@ -322,7 +306,7 @@ void FgQdxWrapperImpl::updateCameraSimulatorFrameGapMax(std::uint32_t port) noex
 }
 
 void FgQdxWrapperImpl::updateCameraSimulatorLineRateMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kSimulatorLineRateId), Word::Maximum,
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_CAMERASIMULATOR_LINERATE), Word::Maximum,
                 [&] {
                     const auto s = simulatorValues(record(port));
                     const auto& sim = description_.cameraSimulator;
@@ -331,7 +315,7 @@ void FgQdxWrapperImpl::updateCameraSimulatorLineRateMax(std::uint32_t port) noex
 }
 
 void FgQdxWrapperImpl::updateCameraSimulatorFrameRateMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kSimulatorFrameRateId),
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_CAMERASIMULATOR_FRAMERATE),
                 Word::Maximum, [&] {
                     const auto s = simulatorValues(record(port));
                     const auto& sim = description_.cameraSimulator;
@@ -355,18 +339,18 @@ Limit phaseMaximum(std::int32_t downscale) {
 }  // namespace
 
 void FgQdxWrapperImpl::updateTriggerInDownscaleMin(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kTriggerInDownscaleId),
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_TRIGGERIN_DOWNSCALE),
                 Word::Minimum,
                 [&] { return downscaleMinimum(record(port).triggerInDownscalePhase); });
 }
 
 void FgQdxWrapperImpl::updateTriggerInDownscalePhaseMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kTriggerInDownscalePhaseId),
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_TRIGGERIN_DOWNSCALE_PHASE),
                 Word::Maximum, [&] { return phaseMaximum(record(port).triggerInDownscale); });
 }
 
 void FgQdxWrapperImpl::updateSendSoftwareTriggerMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kSendSoftwareTriggerId),
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_SENDSOFTWARETRIGGER),
                 Word::Maximum, [&]() -> Limit {
                     return record(port).triggerQueueMode == 1 ? kQueuedSoftwareTriggers : 1;
                 });
@@ -377,7 +361,7 @@ void FgQdxWrapperImpl::updateTriggerPulseFormGenDownscaleMin(std::uint32_t port,
     if (generator >= kPulseFormGenerators) {
         return;
     }
-    const auto id = kPulseFormGenDownscaleId + 4 * static_cast<std::int32_t>(generator);
+    const auto id = sdk::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE + 4 * static_cast<std::int32_t>(generator);
     updateLimit(parameterNode(static_cast<std::int32_t>(port), id), Word::Minimum, [&] {
         return downscaleMinimum(record(port).pulseFormGenerators[generator].downscalePhase);
     });
@@ -388,7 +372,7 @@ void FgQdxWrapperImpl::updateTriggerPulseFormGenDownscalePhaseMax(
     if (generator >= kPulseFormGenerators) {
         return;
     }
-    const auto id = kPulseFormGenDownscaleId + 4 * static_cast<std::int32_t>(generator) + 1;
+    const auto id = sdk::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE + 4 * static_cast<std::int32_t>(generator) + 1;
     updateLimit(parameterNode(static_cast<std::int32_t>(port), id), Word::Maximum, [&] {
         return phaseMaximum(record(port).pulseFormGenerators[generator].downscale);
     });
@@ -397,7 +381,7 @@ void FgQdxWrapperImpl::updateTriggerPulseFormGenDownscalePhaseMax(
 // ---- debug ---------------------------------------------------------------------------
 
 void FgQdxWrapperImpl::updateDebugOutPixelMax(std::uint32_t port) noexcept {
-    updateLimit(parameterNode(static_cast<std::int32_t>(port), kDebugOutPixelId), Word::Maximum,
+    updateLimit(parameterNode(static_cast<std::int32_t>(port), sdk::FG_DEBUGOUTPIXEL), Word::Maximum,
                 [&]() -> Limit {
                     const auto& r = record(port);
                     const auto source = static_cast<std::uint32_t>(r.debugSource);
