@@ -668,25 +668,32 @@ namespace qvex::sdk {{
 """
 
 
-def main(argv: list[str] | None = None) -> int:
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    commands = parser.add_subparsers(dest="command", required=True)
-    applet = commands.add_parser("applet", help="description.cpp and image of one applet")
-    applet.add_argument("--applets-dir", type=Path, required=True)
-    applet.add_argument("--name", required=True)
-    applet.add_argument("--out-dir", type=Path, required=True)
-    applet.set_defaults(run=command_applet)
-    keys = commands.add_parser("keys", help="the DesignKey and SdkId headers of all applets")
-    keys.add_argument("--applets-dir", type=Path, required=True)
-    keys.add_argument("--out", type=Path, required=True)
-    keys.set_defaults(run=command_keys)
+def run_commands(program: str, doc: str, commands: list, argv: list[str] | None) -> int:
+    """Runs one of a generator's commands, each given as (name, help, run,
+    [(option, type), ...]); a broken description ends with its message."""
+    parser = argparse.ArgumentParser(description=doc.split("\n")[0])
+    sub = parser.add_subparsers(dest="command", required=True)
+    for name, help_text, run, options in commands:
+        command = sub.add_parser(name, help=help_text)
+        for option, kind in options:
+            command.add_argument(option, type=kind, required=True)
+        command.set_defaults(run=run)
     args = parser.parse_args(argv)
     try:
         args.run(args)
     except DescriptionError as e:
-        print(f"appletgen: error: {e}", file=sys.stderr)
+        print(f"{program}: error: {e}", file=sys.stderr)
         return 1
     return 0
+
+
+def main(argv: list[str] | None = None) -> int:
+    return run_commands("appletgen", __doc__, [
+        ("applet", "description.cpp and image of one applet", command_applet,
+         [("--applets-dir", Path), ("--name", str), ("--out-dir", Path)]),
+        ("keys", "the DesignKey and SdkId headers of all applets", command_keys,
+         [("--applets-dir", Path), ("--out", Path)]),
+    ], argv)
 
 
 if __name__ == "__main__":

@@ -19,7 +19,6 @@ the file and the entry. Standard library only.
 
 from __future__ import annotations
 
-import argparse
 import dataclasses
 import re
 import sys
@@ -27,7 +26,7 @@ from pathlib import Path
 
 import behaviour
 from appletgen import (APPLET_FILE, CATALOGUE_FILE, SHARED, DescriptionError, load_catalogue,
-                       read_toml, require, write_if_changed)
+                       read_toml, require, run_commands, write_if_changed)
 
 TABLES_FILE = "value_tables.toml"
 CONTENT_FILE = "parameter_info.toml"  # shared rows, and each applet's limits
@@ -612,24 +611,12 @@ def command_applet(args) -> None:
 
 
 def main(argv: list[str] | None = None) -> int:
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    commands = parser.add_subparsers(dest="command", required=True)
-    ids = commands.add_parser("ids", help="the ValueTableId header")
-    ids.add_argument("--applets-dir", type=Path, required=True)
-    ids.add_argument("--out", type=Path, required=True)
-    ids.set_defaults(run=command_ids)
-    applet = commands.add_parser("applet", help="parameter_info.cpp of one applet")
-    applet.add_argument("--applets-dir", type=Path, required=True)
-    applet.add_argument("--name", required=True)
-    applet.add_argument("--out", type=Path, required=True)
-    applet.set_defaults(run=command_applet)
-    args = parser.parse_args(argv)
-    try:
-        args.run(args)
-    except DescriptionError as e:
-        print(f"infogen: error: {e}", file=sys.stderr)
-        return 1
-    return 0
+    return run_commands("infogen", __doc__, [
+        ("ids", "the ValueTableId header", command_ids,
+         [("--applets-dir", Path), ("--out", Path)]),
+        ("applet", "parameter_info.cpp of one applet", command_applet,
+         [("--applets-dir", Path), ("--name", str), ("--out", Path)]),
+    ], argv)
 
 
 if __name__ == "__main__":
