@@ -488,9 +488,10 @@ def render_image(applet: Applet) -> str:
     return "\n".join(lines) + "\n"
 
 
-def cpp_string(text: str) -> str:
+def cpp_string(text: str, encoding: str = "utf-8") -> str:
+    """A C++ literal of the text's bytes in the encoding."""
     out = []
-    for byte in text.encode("utf-8"):
+    for byte in text.encode(encoding):
         ch = chr(byte)
         if ch in '"\\':
             out.append("\\" + ch)

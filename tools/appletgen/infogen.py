@@ -26,7 +26,8 @@ from pathlib import Path
 
 import behaviour
 from appletgen import (APPLET_FILE, CATALOGUE_FILE, SHARED, DescriptionError, load_catalogue,
-                       read_toml, require, run_commands, write_if_changed)
+                       cpp_string, read_toml, require, run_commands,
+                       write_if_changed)
 
 TABLES_FILE = "value_tables.toml"
 CONTENT_FILE = "parameter_info.toml"  # shared rows, and each applet's limits
@@ -456,18 +457,7 @@ def enumeration_symbols(path: Path, rows: list[Row],
 
 def cpp_text(text: str | None) -> str:
     """A C++ literal of the text's Latin-1 bytes; nullptr for none."""
-    if text is None:
-        return "nullptr"
-    out = []
-    for byte in text.encode("latin-1"):
-        ch = chr(byte)
-        if ch in '"\\':
-            out.append("\\" + ch)
-        elif 0x20 <= byte < 0x7F:
-            out.append(ch)
-        else:
-            out.append(f"\\{byte:03o}")
-    return '"' + "".join(out) + '"'
+    return "nullptr" if text is None else cpp_string(text, "latin-1")
 
 
 def cpp_double(value: float) -> str:
