@@ -1,8 +1,8 @@
 // What an applet costs on the simulated board: Std_entry up to a ready
 // applet, and set/get round trips, each with the number of runtime calls it
-// issues (the "runtime_calls" counter), so that the applet's own time can be
-// set against the runtime traffic it causes. The simulated runtime records
-// every call; its journal is emptied outside the timed region.
+// issues (the "runtime_calls" counter, counted once on a journaling board),
+// so that the applet's own time can be set against the runtime traffic it
+// causes. The timed runs use the quiet board, which keeps no journal.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,12 +13,20 @@
 namespace qvex::test {
 namespace {
 
-// Journal entries accumulate with every call; empty them now and then.
-constexpr std::int64_t kJournalRoom = 4096;
-
 void resetBoard() {
     sim::reset();
     sim::hap::reset();
+}
+
+// The runtime calls one run of `run` issues, counted on a journaling board.
+template <typename Run>
+std::size_t runtimeCalls(Run run) {
+    sim::setQuiet(false);
+    sim::clearJournal();
+    run();
+    const auto calls = sim::journal().size();
+    sim::setQuiet(true);
+    return calls;
 }
 
 // Argument: the applet's place in the family.
@@ -26,7 +34,11 @@ void startToReady(benchmark::State& state) {
     const std::string& name = appletNames().at(static_cast<std::size_t>(state.range(0)));
     const auto& library = AppletLibrary::named(name);
     resetBoard();
-    std::size_t calls = 0;
+    const auto calls = runtimeCalls([&] {
+        std::int32_t status = 0;
+        QvexApplet* object = library->Std_entry(0, &status, 0);
+        library->Fg_FreeGrabber(&object);
+    });
     for (auto _ : state) {
         std::int32_t status = 0;
         QvexApplet* object = library->Std_entry(0, &status, 0);
@@ -35,7 +47,6 @@ void startToReady(benchmark::State& state) {
             state.SkipWithError("start-up failed");
             break;
         }
-        calls = sim::journal().size();
         library->Fg_FreeGrabber(&object);
         resetBoard();
         state.ResumeTiming();
@@ -60,25 +71,20 @@ void roundTrip(benchmark::State& state, IdOf idOf) {
     const std::int32_t id = idOf();
     std::int32_t value = 1000;
     std::int32_t read = 0;
-    sim::clearJournal();
-    if (applet->Fg_setParameterWithType(h, id, &value, 0, 2) != 0 ||
-        applet->Fg_getParameterWithType(h, id, &read, 0, 2) != 0 || read != value) {
+    bool served = true;
+    const auto calls = runtimeCalls([&] {
+        served = applet->Fg_setParameterWithType(h, id, &value, 0, 2) == 0 &&
+                 applet->Fg_getParameterWithType(h, id, &read, 0, 2) == 0 && read == value;
+    });
+    if (!served) {
         state.SkipWithError("the applet does not serve this id");
         return;
     }
-    const auto calls = sim::journal().size();
-    std::int64_t sinceCleared = 0;
     for (auto _ : state) {
         ++value;
         applet->Fg_setParameterWithType(h, id, &value, 0, 2);
         applet->Fg_getParameterWithType(h, id, &read, 0, 2);
         benchmark::DoNotOptimize(read);
-        if (++sinceCleared == kJournalRoom) {
-            state.PauseTiming();
-            sim::clearJournal();
-            sinceCleared = 0;
-            state.ResumeTiming();
-        }
     }
     state.counters["runtime_calls"] = static_cast<double>(calls);
 }
@@ -97,6 +103,30 @@ void timeoutRoundTrip(benchmark::State& state) {
     roundTrip(state, [] { return 600; });
 }
 BENCHMARK(timeoutRoundTrip);
+
+// A refused FG_WIDTH set (below the smallest width): a refusal is an
+// expected outcome and costs no unwinding.
+void refusedWidth(benchmark::State& state) {
+    const auto& library = AppletLibrary::named("Tarvik");
+    resetBoard();
+    sim::setQuiet(true);
+    StartedApplet applet(library);
+    if (applet.object() == nullptr) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    auto* h = applet.handle();
+    const std::int32_t width = 3;
+    for (auto _ : state) {
+        const auto status = applet->Fg_setParameterWithType(h, 100, &width, 0, 2);
+        benchmark::DoNotOptimize(status);
+        if (status != FG_ERROR_VALUE_NOT_ALLOWED) {
+            state.SkipWithError("the width was not refused");
+            break;
+        }
+    }
+}
+BENCHMARK(refusedWidth);
 
 }  // namespace
 }  // namespace qvex::test

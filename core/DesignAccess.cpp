@@ -1,7 +1,7 @@
 // The design-parameter accessors. They keep no state: each access is one
 // runtime call with the id that start-up resolved, and nothing else.
 #include "core/FgQdxWrapperImpl.h"
-#include "core/StatusCode.h"
+#include "handlers/Status.h"
 
 namespace qvex {
 
@@ -28,6 +28,10 @@ const applet::DesignParameterDef& FgQdxWrapperImpl::designParameter(applet::Desi
     return description_.designParameters[static_cast<std::size_t>(index)];
 }
 
+bool FgQdxWrapperImpl::hasDesignParameter(applet::DesignKey key, std::uint32_t port) const {
+    return listIndex(description_, key, port) >= 0;
+}
+
 std::int32_t FgQdxWrapperImpl::designId(applet::DesignKey key, std::uint32_t port) const {
     const auto index = listIndex(description_, key, port);
     if (index < 0) {
@@ -37,9 +41,18 @@ std::int32_t FgQdxWrapperImpl::designId(applet::DesignKey key, std::uint32_t por
 }
 
 void FgQdxWrapperImpl::writeDesign(applet::DesignKey key, std::uint32_t port, const void* value,
-                                   bool throwOnError) {
+                                   std::int32_t typeCode) {
     writeDesign(key, port, value,
-                static_cast<std::int32_t>(designParameter(key, port).typeCode), throwOnError);
+                typeCode == handlers::kListTypeCode
+                    ? static_cast<std::int32_t>(designParameter(key, port).typeCode)
+                    : typeCode,
+                true);
+}
+
+void FgQdxWrapperImpl::writeDesign(applet::DesignKey key, std::uint32_t port, const void* value,
+                                   bool throwOnError) {
+    writeDesign(key, port, value, static_cast<std::int32_t>(designParameter(key, port).typeCode),
+                throwOnError);
 }
 
 void FgQdxWrapperImpl::writeDesign(applet::DesignKey key, std::uint32_t port, const void* value,
@@ -50,12 +63,15 @@ void FgQdxWrapperImpl::writeDesign(applet::DesignKey key, std::uint32_t port, co
         }
         return;
     }
-    const std::int32_t status =
-        getRuntimeFunctions().setParameterWithType(getRuntimeHandle(), designId(key, port), value,
-                                                   port, typeCode);
+    const std::int32_t status = getRuntimeFunctions().setParameterWithType(
+        getRuntimeHandle(), designId(key, port), value, port, typeCode);
     if (status != 0 && throwOnError) {
         raise(status);
     }
+}
+
+void FgQdxWrapperImpl::readDesign(applet::DesignKey key, std::uint32_t port, void* value) {
+    readDesign(key, port, value, true);
 }
 
 void FgQdxWrapperImpl::readDesign(applet::DesignKey key, std::uint32_t port, void* value,

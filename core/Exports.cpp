@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "core/AppletDescription.h"
 #include "core/FgQdxWrapperImpl.h"
-#include "core/StatusCode.h"
+#include "handlers/Status.h"
 #include "hapsvc.h"
 #include "platform/Environment.h"
 #include "qvex/fg_applet.h"
+#include "registry/AppletDescription.h"
 
 using qvex::FgQdxWrapper;
 using qvex::FgQdxWrapperImpl;
@@ -30,7 +30,9 @@ FgQdxWrapper* objectOf(QvexApplet** handle) {
     return reinterpret_cast<FgQdxWrapper*>(*handle);
 }
 
-QvexApplet* handleOf(FgQdxWrapper* object) { return reinterpret_cast<QvexApplet*>(object); }
+QvexApplet* handleOf(FgQdxWrapper* object) {
+    return reinterpret_cast<QvexApplet*>(object);
+}
 
 // Owns an opened image until the applet object takes it over.
 class ImageGuard {
@@ -228,8 +230,8 @@ QVEX_API int32_t Fg_getLastPicNumberEx(QvexApplet** handle, int32_t a, int32_t b
                              : object->forward(&RuntimeFunctionTable::getLastPicNumberEx, a, b);
 }
 
-QVEX_API int32_t Fg_getLastPicNumberBlockingEx(QvexApplet** handle, int32_t a, int32_t b,
-                                               int32_t c, int32_t d) {
+QVEX_API int32_t Fg_getLastPicNumberBlockingEx(QvexApplet** handle, int32_t a, int32_t b, int32_t c,
+                                               int32_t d) {
     auto* object = objectOf(handle);
     return object == nullptr
                ? FG_ERROR_INVALID_HANDLE
@@ -266,7 +268,8 @@ QVEX_API void* Fg_AllocShading(QvexApplet** handle, int32_t a, int32_t b) {
 
 QVEX_API int32_t Fg_FreeShading(QvexApplet** handle, int32_t a) {
     auto* object = objectOf(handle);
-    return object == nullptr ? FG_ERROR_INVALID_HANDLE : object->setLastError(object->freeShading(a));
+    return object == nullptr ? FG_ERROR_INVALID_HANDLE
+                             : object->setLastError(object->freeShading(a));
 }
 
 QVEX_API int32_t Shad_SetSubValueLine(QvexApplet** handle, int32_t a, int32_t b, int32_t c,
@@ -283,8 +286,8 @@ QVEX_API int32_t Shad_SetMultValueLine(QvexApplet** handle, int32_t a, int32_t b
                              : object->setLastError(object->setMultValueLine(a, b, c, value));
 }
 
-QVEX_API int32_t Shad_SetFixedPatternNoiseLine(QvexApplet** handle, int32_t a, int32_t b,
-                                               int32_t c, int32_t d) {
+QVEX_API int32_t Shad_SetFixedPatternNoiseLine(QvexApplet** handle, int32_t a, int32_t b, int32_t c,
+                                               int32_t d) {
     auto* object = objectOf(handle);
     return object == nullptr ? FG_ERROR_INVALID_HANDLE
                              : object->setLastError(object->setFixedPatternNoiseLine(a, b, c, d));
@@ -292,7 +295,8 @@ QVEX_API int32_t Shad_SetFixedPatternNoiseLine(QvexApplet** handle, int32_t a, i
 
 QVEX_API int32_t Shad_GetMaxLine(QvexApplet** handle, int32_t a) {
     auto* object = objectOf(handle);
-    return object == nullptr ? FG_ERROR_INVALID_HANDLE : object->setLastError(object->getMaxLine(a));
+    return object == nullptr ? FG_ERROR_INVALID_HANDLE
+                             : object->setLastError(object->getMaxLine(a));
 }
 
 QVEX_API int32_t Shad_GetAccess(QvexApplet** handle, int32_t a) {
@@ -302,7 +306,8 @@ QVEX_API int32_t Shad_GetAccess(QvexApplet** handle, int32_t a) {
 
 QVEX_API int32_t Shad_FreeAccess(QvexApplet** handle, int32_t a) {
     auto* object = objectOf(handle);
-    return object == nullptr ? FG_ERROR_INVALID_HANDLE : object->setLastError(object->freeAccess(a));
+    return object == nullptr ? FG_ERROR_INVALID_HANDLE
+                             : object->setLastError(object->freeAccess(a));
 }
 
 QVEX_API int32_t Shad_WriteActLine(QvexApplet** handle, int32_t a, int32_t b) {

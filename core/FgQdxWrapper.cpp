@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "hapsvc.h"
+#include "info/StartupRecord.h"
 #include "platform/DynamicLibrary.h"
-#include "core/StartupRecord.h"
 #include "platform/Logging.h"
 
 namespace qvex {
@@ -166,8 +166,8 @@ std::int32_t FgQdxWrapper::runtimeGetParameterWithType(std::int32_t id, void* va
 std::int32_t FgQdxWrapper::runtimeFreeParameterStringWithType(std::int32_t id, void* value,
                                                               std::uint32_t dmaIndex,
                                                               std::int32_t typeCode) {
-    return state_.functions->freeParameterStringWithType(state_.runtimeHandle, id, value,
-                                                         dmaIndex, typeCode);
+    return state_.functions->freeParameterStringWithType(state_.runtimeHandle, id, value, dmaIndex,
+                                                         typeCode);
 }
 
 ParameterInfoNode* FgQdxWrapper::runtimeGetParameterInfo() {
@@ -198,8 +198,12 @@ ParameterInfoNode* FgQdxWrapper::getParameterInfoRoot(std::int32_t port) const {
     return state_.parameterInfo->getRoot(port);
 }
 
-void* FgQdxWrapper::allocShading(std::int32_t, std::int32_t) { return nullptr; }
-std::int32_t FgQdxWrapper::freeShading(std::int32_t) { return FG_ERROR_NOT_SUPPORTED; }
+void* FgQdxWrapper::allocShading(std::int32_t, std::int32_t) {
+    return nullptr;
+}
+std::int32_t FgQdxWrapper::freeShading(std::int32_t) {
+    return FG_ERROR_NOT_SUPPORTED;
+}
 std::int32_t FgQdxWrapper::setSubValueLine(std::int32_t, std::int32_t, std::int32_t, float) {
     return FG_ERROR_NOT_SUPPORTED;
 }
@@ -210,9 +214,15 @@ std::int32_t FgQdxWrapper::setFixedPatternNoiseLine(std::int32_t, std::int32_t, 
                                                     std::int32_t) {
     return FG_ERROR_NOT_SUPPORTED;
 }
-std::int32_t FgQdxWrapper::getMaxLine(std::int32_t) { return FG_ERROR_NOT_SUPPORTED; }
-std::int32_t FgQdxWrapper::getAccess(std::int32_t) { return FG_ERROR_NOT_SUPPORTED; }
-std::int32_t FgQdxWrapper::freeAccess(std::int32_t) { return FG_ERROR_NOT_SUPPORTED; }
+std::int32_t FgQdxWrapper::getMaxLine(std::int32_t) {
+    return FG_ERROR_NOT_SUPPORTED;
+}
+std::int32_t FgQdxWrapper::getAccess(std::int32_t) {
+    return FG_ERROR_NOT_SUPPORTED;
+}
+std::int32_t FgQdxWrapper::freeAccess(std::int32_t) {
+    return FG_ERROR_NOT_SUPPORTED;
+}
 std::int32_t FgQdxWrapper::writeActLine(std::int32_t, std::int32_t) {
     return FG_ERROR_NOT_SUPPORTED;
 }

@@ -5,21 +5,23 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "core/StatusCode.h"
+#include "handlers/Dispatch.h"
+#include "handlers/Status.h"
 #include "hapsvc.h"
+#include "info/BuildParameterInfo.h"
+#include "info/DebugParameterInfo.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Environment.h"
 #include "platform/Logging.h"
 #include "qvex_hw.h"
+#include "registry/Registry.h"
+#include "registry/SdkId.h"
 
 namespace qvex {
 
 using templates::platform::CriticalSectionGuard;
 
 namespace {
-
-// Ids the runtime serves itself; their texts are released by the runtime.
-constexpr std::int32_t kRuntimeTextIds[] = {601, 3050, 3060, 3070, 3080, 3090, 5210};
 
 // An address inside this library, to find the library's own file.
 void libraryAnchor() {}
@@ -43,8 +45,10 @@ FgQdxWrapperImpl::FgQdxWrapperImpl(const applet::AppletDescription& description)
 }
 
 void FgQdxWrapperImpl::initialiseRecords() {
-    records_.resize(static_cast<std::size_t>(description_.portCount));
-    for (std::size_t port = 0; port < records_.size(); ++port) {
+    const auto ports = static_cast<std::size_t>(description_.portCount);
+    records_.resize(ports);
+    portStates_.resize(ports);
+    for (std::size_t port = 0; port < ports; ++port) {
         auto& r = records_[port];
         if (description_.colour == applet::ColourMode::Gray) {
             r.lutValue.assign(description_.lutEntries, 0);
@@ -53,34 +57,20 @@ void FgQdxWrapperImpl::initialiseRecords() {
             r.lutValueGreen.assign(description_.lutEntries, 0);
             r.lutValueBlue.assign(description_.lutEntries, 0);
         }
-        for (const auto& start : description_.recordStarts) {
-            if (start.port >= 0 && static_cast<std::size_t>(start.port) != port) {
-                continue;
-            }
-            const auto field = recordField(r, start.field);
-            if (!field) {
-                // A description naming no field is a build mistake, not a
-                // state to run in.
-                throw std::logic_error(std::string("record start of unknown field ") +
-                                       start.field);
-            }
-            std::visit(
-                [&](auto* target) {
-                    using T = std::remove_pointer_t<decltype(target)>;
-                    if constexpr (std::is_arithmetic_v<T>) {
-                        *target = static_cast<T>(start.value);
-                    }
-                },
-                *field);
-        }
+        description_.recordStarts(r, static_cast<std::uint32_t>(port));
     }
     // The line applets' board outputs start as the first port's fields do.
     const auto& first = records_.front();
     auto routing = shared_.lineRouting.begin();
-    routing = std::copy(first.triggerOutGpo.begin(), first.triggerOutGpo.end(), routing);
-    routing = std::copy(first.triggerOutFrontGpo.begin(), first.triggerOutFrontGpo.end(), routing);
-    routing = std::copy(first.signalAnalyzer.begin(), first.signalAnalyzer.end(), routing);
-    std::copy(first.customSignalEvent.begin(), first.customSignalEvent.end(), routing);
+    const auto copy = [&](const auto& sources, const auto& polarities) {
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            *routing++ = {sources[i], polarities[i]};
+        }
+    };
+    copy(first.triggerOutGpoSource, first.triggerOutGpoPolarity);
+    copy(first.triggerOutFrontGpoSource, first.triggerOutFrontGpoPolarity);
+    copy(first.signalAnalyzerSource, first.signalAnalyzerPolarity);
+    copy(first.customSignalEventSource, first.customSignalEventPolarity);
 }
 
 FgQdxWrapperImpl::~FgQdxWrapperImpl() noexcept(false) {
@@ -90,8 +80,8 @@ FgQdxWrapperImpl::~FgQdxWrapperImpl() noexcept(false) {
 }
 
 void FgQdxWrapperImpl::locateInspectConfiguration() {
-    const std::string path = templates::platform::modulePathOf(
-        reinterpret_cast<const void*>(&libraryAnchor));
+    const std::string path =
+        templates::platform::modulePathOf(reinterpret_cast<const void*>(&libraryAnchor));
     if (path.empty()) {
         return;
     }
@@ -153,7 +143,7 @@ std::int32_t FgQdxWrapperImpl::route(std::int32_t id, const void* value, Design 
         status = board(static_cast<std::uint32_t>(id - QVEX_REGISTER_ID_BASE));
     } else {
         try {
-            dispatch();
+            status = dispatch();
         } catch (const StatusCode& s) {
             status = s.code;
         }
@@ -169,7 +159,7 @@ std::int32_t FgQdxWrapperImpl::setParameterWithType(std::int32_t id, const void*
             return runtimeSetParameterWithType(designId, value, dmaIndex, typeCode);
         },
         [&](std::uint32_t registerId) { return writeRegister(registerId, value, typeCode); },
-        [&] { setSdkParameter(id, value, dmaIndex, typeCode); });
+        [&] { return handlers::dispatchSet(*this, id, value, dmaIndex, typeCode); });
 }
 
 std::int32_t FgQdxWrapperImpl::getParameterWithType(std::int32_t id, void* value,
@@ -180,7 +170,10 @@ std::int32_t FgQdxWrapperImpl::getParameterWithType(std::int32_t id, void* value
             return runtimeGetParameterWithType(designId, value, dmaIndex, typeCode);
         },
         [&](std::uint32_t registerId) { return readRegister(registerId, value, typeCode); },
-        [&] { getSdkParameter(id, value, dmaIndex, typeCode); });
+        [&] {
+            handlers::dispatchGet(*this, id, value, dmaIndex, typeCode);
+            return Status{0};
+        });
 }
 
 namespace {
@@ -237,8 +230,8 @@ std::int32_t FgQdxWrapperImpl::freeParameterStringWithType(std::int32_t id, void
                                                            std::uint32_t dmaIndex,
                                                            std::int32_t typeCode) {
     if (id > QVEX_DESIGN_ID_BASE) {
-        return setLastError(
-            runtimeFreeParameterStringWithType(id - QVEX_DESIGN_ID_BASE, value, dmaIndex, typeCode));
+        return setLastError(runtimeFreeParameterStringWithType(id - QVEX_DESIGN_ID_BASE, value,
+                                                               dmaIndex, typeCode));
     }
     // The handed-out set changes under the applet lock, as the getters that
     // fill it run under it.
@@ -247,7 +240,7 @@ std::int32_t FgQdxWrapperImpl::freeParameterStringWithType(std::int32_t id, void
         registry_.portToProcess.end()) {
         return setLastError(FG_ERROR_INVALID_ARGUMENT);
     }
-    for (const auto runtimeId : kRuntimeTextIds) {
+    for (const auto runtimeId : sdk::runtimeServedIds) {
         if (id == runtimeId) {
             return runtimeFreeParameterStringWithType(id, value, dmaIndex, typeCode);
         }
@@ -256,12 +249,12 @@ std::int32_t FgQdxWrapperImpl::freeParameterStringWithType(std::int32_t id, void
     if (it == handedOut_.end()) {
         return setLastError(FG_ERROR_INVALID_ARGUMENT);
     }
-    delete[] *it;
+    delete[] * it;
     handedOut_.erase(it);
     return 0;
 }
 
-void FgQdxWrapperImpl::handOutText(const char* text, void* callerPointer) {
+void FgQdxWrapperImpl::handOutCopy(const char* text, void* callerPointer) {
     const auto length = std::strlen(text);
     auto copy = std::make_unique<char[]>(length + 1);
     std::memcpy(copy.get(), text, length + 1);
@@ -331,24 +324,113 @@ const char* FgQdxWrapperImpl::getEventName(std::uint64_t mask) {
     return it->second.c_str();
 }
 
-std::int32_t FgQdxWrapperImpl::getPortProcess(std::uint32_t dmaIndex) const {
-    const auto it = registry_.portToProcess.find(static_cast<std::int32_t>(dmaIndex));
-    if (dmaIndex > 0x7fffffffu || it == registry_.portToProcess.end()) {
-        raise(FG_ERROR_INVALID_ARGUMENT);
-    }
-    return it->second;
-}
-
 // The port sections of configuration files come with the per-applet key
 // lists; until an applet has them, a file carries the header only and loads
 // nothing.
-bool FgQdxWrapperImpl::loadConfiguration(Fg_ConfigFileParser&) { return true; }
+bool FgQdxWrapperImpl::loadConfiguration(Fg_ConfigFileParser&) {
+    return true;
+}
 
 void FgQdxWrapperImpl::saveConfiguration(Fg_ConfigFileParser&) {}
 
-const char* FgQdxWrapperImpl::getVendorName() { return "Norvalt GmbH"; }
-const char* FgQdxWrapperImpl::getAppletName() { return description_.name; }
-const char* FgQdxWrapperImpl::getVersion() { return description_.version; }
-std::int32_t FgQdxWrapperImpl::getLoadAppletId() { return 0; }
+const char* FgQdxWrapperImpl::getVendorName() {
+    return "Norvalt GmbH";
+}
+const char* FgQdxWrapperImpl::getAppletName() {
+    return description_.name;
+}
+const char* FgQdxWrapperImpl::getVersion() {
+    return description_.version;
+}
+std::int32_t FgQdxWrapperImpl::getLoadAppletId() {
+    return 0;
+}
+
+// ---- start-up steps -----------------------------------------------------------
+
+registry::RegistryInputs FgQdxWrapperImpl::registryInputs() {
+    return registry::RegistryInputs{
+        description_,
+        getHapHandle(),
+        store_,
+        sectionName_,
+        registerAccessEnabled(),
+        [this](const char* name) { return designParameterIdByName(name); },
+        [this] { return runtimeGetParameterInfo(); },
+        [this](std::uint32_t level, const std::string& text) { logLine(level, text); },
+    };
+}
+
+void FgQdxWrapperImpl::initParameterRegistry() {
+    registry::initParameterRegistry(registryInputs(), registry_, registerNames_);
+}
+
+void FgQdxWrapperImpl::resolveDesignParameterIds() {
+    designIds_ = registry::resolveDesignParameterIds(registryInputs());
+}
+
+void FgQdxWrapperImpl::buildParameterInfo() {
+    auto& table = getParameterInfoTable();
+    for (std::int32_t port = 0; port < description_.portCount; ++port) {
+        addStaticRows(table, parameterNodes_, port);
+        if (registerAccessEnabled()) {
+            addRegisterAccessCategory(table, parameterNodes_, getHapHandle(), port);
+        }
+        if (!registry_.designAccessIds.empty()) {
+            addDesignAccessCategory(table, parameterNodes_, registry_.designAccessIds,
+                                    runtimeGetParameterInfo(), port);
+        }
+    }
+}
+
+void FgQdxWrapperImpl::readDesignDescription() {}
+
+void FgQdxWrapperImpl::setAllDefaults() {}
+
+// ---- services of the handler families ---------------------------------------------
+
+ParameterInfoNode* FgQdxWrapperImpl::parameterNode(std::uint32_t port, std::int32_t id) {
+    const auto nodes = parameterNodes_.find(static_cast<std::int32_t>(port));
+    if (nodes == parameterNodes_.end()) {
+        return nullptr;
+    }
+    const auto node = nodes->second.find(id);
+    return node == nodes->second.end() ? nullptr : node->second;
+}
+
+std::int32_t FgQdxWrapperImpl::designIdByName(const char* name) {
+    return designParameterIdByName(name);
+}
+
+std::int32_t FgQdxWrapperImpl::runtimeSetParameter(std::int32_t id, const void* value,
+                                                   std::uint32_t dmaIndex, std::int32_t typeCode) {
+    return runtimeSetParameterWithType(id, value, dmaIndex, typeCode);
+}
+
+std::int32_t FgQdxWrapperImpl::runtimeGetParameter(std::int32_t id, void* value,
+                                                   std::uint32_t dmaIndex, std::int32_t typeCode) {
+    return runtimeGetParameterWithType(id, value, dmaIndex, typeCode);
+}
+
+const ParameterInfoNode* FgQdxWrapperImpl::runtimeParameterInfo() {
+    return runtimeGetParameterInfo();
+}
+
+bool FgQdxWrapperImpl::logEnabled(std::uint32_t level) {
+    return getLogger().isEnabled(level);
+}
+
+void FgQdxWrapperImpl::log(std::uint32_t level, const std::string& text) {
+    logLine(level, text);
+}
+
+// Lets `fill` write a text into the scratch buffer, then hands a copy out.
+void FgQdxWrapperImpl::handOutText(const std::function<void(char*, std::size_t)>& fill,
+                                   void* callerPointer) {
+    scratch_[0] = '\0';
+    fill(scratch_.get(), kScratchCharacters + 1);
+    scratch_[kScratchCharacters] = '\0';
+    handOutCopy(scratch_.get(), callerPointer);
+}
 
 }  // namespace qvex

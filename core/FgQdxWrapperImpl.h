@@ -1,6 +1,8 @@
 // The applet object: one per opened applet. It holds every piece of
-// per-instance state and supplies the applet-specific operations of the
-// interface from the applet's description.
+// per-instance state, supplies the applet-specific operations of the
+// interface from the applet's description, and offers the handler families
+// its services (design access, records, parameter information, runtime,
+// logging). The families themselves live in handlers/ and linescan/.
 #pragma once
 
 #include <cstdint>
@@ -10,22 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "core/AppletDescription.h"
 #include "core/FgQdxWrapper.h"
-#include "handlers/Geometry.h"
-#include "handlers/PortParameters.h"
+#include "handlers/Port.h"
+#include "info/ParameterInfoTable.h"
 #include "platform/ConfigStore.h"
 #include "platform/GenericLock.h"
+#include "registry/AppletDescription.h"
 #include "registry/ParameterRegistry.h"
+#include "registry/Registry.h"
 
 namespace qvex {
 
-class FgQdxWrapperImpl final : public FgQdxWrapper {
+class FgQdxWrapperImpl final : public FgQdxWrapper, public handlers::AppletServices {
 public:
     // Size of the scratch buffer a getter writes a handed-out text into.
     static constexpr std::size_t kScratchCharacters = 655360;
 
-    FgQdxWrapperImpl(const applet::AppletDescription& description);
+    explicit FgQdxWrapperImpl(const applet::AppletDescription& description);
     ~FgQdxWrapperImpl() noexcept(false) override;
 
     // Interface operations supplied here.
@@ -60,10 +63,32 @@ public:
     void readDesignDescription();
     void setAllDefaults();
 
-    // The design process of a port; throws -2070 for an index that is no port.
-    std::int32_t getPortProcess(std::uint32_t dmaIndex) const;
+    // The services of the handler families.
+    const applet::AppletDescription& description() const override { return description_; }
+    const ParameterRegistry& registry() const override { return registry_; }
+    PortParameters& record(std::uint32_t port) override { return records_[port]; }
+    handlers::PortState& portState(std::uint32_t port) override { return portStates_[port]; }
+    handlers::SharedState& sharedState() override { return shared_; }
+    void writeDesign(applet::DesignKey key, std::uint32_t port, const void* value,
+                     std::int32_t typeCode) override;
+    void readDesign(applet::DesignKey key, std::uint32_t port, void* value) override;
+    bool hasDesignParameter(applet::DesignKey key, std::uint32_t port) const override;
+    std::int32_t designIdByName(const char* name) override;
+    std::int32_t runtimeSetParameter(std::int32_t id, const void* value, std::uint32_t dmaIndex,
+                                     std::int32_t typeCode) override;
+    std::int32_t runtimeGetParameter(std::int32_t id, void* value, std::uint32_t dmaIndex,
+                                     std::int32_t typeCode) override;
+    const ParameterInfoNode* runtimeParameterInfo() override;
+    ParameterInfoNode* parameterNode(std::uint32_t port, std::int32_t id) override;
+    bool logEnabled(std::uint32_t level) override;
+    void log(std::uint32_t level, const std::string& text) override;
+    void handOutText(const std::function<void(char*, std::size_t)>& fill,
+                     void* callerPointer) override;
 
-    // Design-parameter accessors: one runtime call by the id resolved at
+    // A port's context for the handler families; the port must exist.
+    handlers::Port port(std::uint32_t index) { return handlers::portOf(*this, index); }
+
+    // The design-parameter accessors: one runtime call by the id resolved at
     // start-up, with the port as DMA index and the parameter's own type code
     // unless one is given. A refused access throws the runtime's status when
     // throwOnError is set; a null value throws -2070 without a call.
@@ -71,153 +96,27 @@ public:
                      bool throwOnError = true);
     void writeDesign(applet::DesignKey key, std::uint32_t port, const void* value,
                      std::int32_t typeCode, bool throwOnError);
-    void readDesign(applet::DesignKey key, std::uint32_t port, void* value,
-                    bool throwOnError = true);
+    void readDesign(applet::DesignKey key, std::uint32_t port, void* value, bool throwOnError);
     // The list entry of a key on a port; throws -2070 when the applet has none.
     const applet::DesignParameterDef& designParameter(applet::DesignKey key,
                                                       std::uint32_t port) const;
     std::int32_t designId(applet::DesignKey key, std::uint32_t port) const;
-
-    // The cached values of a port; the port must exist.
-    PortParameters& record(std::uint32_t port) { return records_[port]; }
-    SharedTriggerBlock& sharedTrigger() { return shared_; }
-
-    // Handlers of the SDK parameters, one pair per parameter, the port first.
-    void setTimeout(std::uint32_t port, std::int32_t value, bool throwOnError);
-    void getTimeout(std::uint32_t port, std::int32_t* out);
-
-    // Sensor geometry, region of interest and pixel format (handlers/Geometry.cpp).
-    void setPixelFormat(std::uint32_t port, std::int32_t value, bool throwOnError);
-    void getPixelFormat(std::uint32_t port, std::int32_t* out);
-    void setVantagePoint(std::uint32_t port, std::int32_t value, bool throwOnError);
-    void getVantagePoint(std::uint32_t port, std::int32_t* out);
-    void setSensorWidth(std::uint32_t port, std::int32_t value, bool throwOnError);
-    void getSensorWidth(std::uint32_t port, std::int32_t* out);
-    void setSensorHeight(std::uint32_t port, std::int32_t value, bool throwOnError);
-    void getSensorHeight(std::uint32_t port, std::int32_t* out);
-    void setWidth(std::uint32_t port, std::int32_t value, bool throwOnError);
-    void getWidth(std::uint32_t port, std::int32_t* out);
-    void setHeight(std::uint32_t port, std::int32_t value, bool throwOnError);
-    void getHeight(std::uint32_t port, std::int32_t* out);
-    void setXOffset(std::uint32_t port, std::int32_t value, bool throwOnError);
-    void getXOffset(std::uint32_t port, std::int32_t* out);
-    void setYOffset(std::uint32_t port, std::int32_t value, bool throwOnError);
-    void getYOffset(std::uint32_t port, std::int32_t* out);
-    // Raise -6000 when offset + size leaves the room of the vantage point.
-    void checkRoiExtentX(std::uint32_t vantagePoint, std::uint32_t sensorWidth,
-                         std::uint32_t offset, std::uint32_t size) const;
-    void checkRoiExtentY(std::uint32_t vantagePoint, std::uint32_t sensorHeight,
-                         std::uint32_t offset, std::uint32_t size) const;
-    // The largest extent of one image dimension that the port's DRAM holds
-    // while the other is `lines`; 0 where the inputs give none.
-    std::uint32_t computeDramMaxExtent(std::uint32_t port, std::uint32_t lines,
-                                       std::uint32_t bitsPerPixel);
-    // Writes the port's buffer geometry; the previous vantage point orders the
-    // mirror writes.
-    void applyRoi(std::uint32_t port, const RegionGeometry& region,
-                  std::uint32_t previousVantagePoint, std::uint32_t bitsPerComponent);
-    void applyBayerPhase(std::uint32_t port, std::int32_t bayerOrder, std::uint32_t vantagePoint);
-
-    // Line-scan geometry (linescan/LineScanGeometry.cpp).
-    void checkLineScanExtentY(std::uint32_t vantagePoint, std::uint32_t sensorHeight,
-                              std::uint32_t offset, std::uint32_t size) const;
-    void applyLineScanRoi(std::uint32_t port, const RegionGeometry& region,
-                          std::uint32_t previousVantagePoint, std::uint32_t bitsPerComponent);
-    void applyLineScanHeight(std::uint32_t port, std::uint32_t yOffset, std::uint32_t height,
-                             std::int32_t imageTriggerMode);
-
-    // Range updaters (info/RangeUpdaters.cpp): each recomputes one limit of a
-    // port's parameter information and swallows every failure, leaving the
-    // limit as it was. updateGeometryLimits runs those of a GeometryLimit set.
-    void updateGeometryLimits(std::uint32_t port, unsigned limits) noexcept;
-    void updateSensorWidthMax(std::uint32_t port) noexcept;
-    void updateSensorHeightMax(std::uint32_t port) noexcept;
-    void updateWidthMax(std::uint32_t port) noexcept;
-    void updateHeightMax(std::uint32_t port) noexcept;
-    void updateXOffsetMax(std::uint32_t port) noexcept;
-    void updateYOffsetMax(std::uint32_t port) noexcept;
-    void updateCustomBitShiftRightMax(std::uint32_t port) noexcept;
-    void updateCameraSimulatorWidthMax(std::uint32_t port) noexcept;
-    void updateCameraSimulatorLineGapMax(std::uint32_t port) noexcept;
-    void updateCameraSimulatorHeightMax(std::uint32_t port) noexcept;
-    void updateCameraSimulatorFrameGapMax(std::uint32_t port) noexcept;
-    void updateCameraSimulatorLineRateMax(std::uint32_t port) noexcept;
-    void updateCameraSimulatorFrameRateMax(std::uint32_t port) noexcept;
-    void updateTriggerInDownscaleMin(std::uint32_t port) noexcept;
-    void updateTriggerInDownscalePhaseMax(std::uint32_t port) noexcept;
-    void updateSendSoftwareTriggerMax(std::uint32_t port) noexcept;
-    // Pulse-form generators 0 to 3.
-    void updateTriggerPulseFormGenDownscaleMin(std::uint32_t port,
-                                               std::uint32_t generator) noexcept;
-    void updateTriggerPulseFormGenDownscalePhaseMax(std::uint32_t port,
-                                                    std::uint32_t generator) noexcept;
-    void updateDebugOutPixelMax(std::uint32_t port) noexcept;
-    // The first value record of the runtime's tree with the design id,
-    // depth first, or null.
-    static const ParameterInfoNode* findDesignTreeNodeById(const ParameterInfoNode* root,
-                                                           std::int32_t id);
-
-    const applet::AppletDescription& description() const { return description_; }
-    // The parameter-information record of an SDK id on a port (its camera
-    // process), or null; range updaters and setters change its limits and
-    // access in place.
-    ParameterInfoNode* parameterNode(std::int32_t port, std::int32_t id) const;
-    const ParameterRegistry& registry() const { return registry_; }
     const std::vector<std::int32_t>& designIds() const { return designIds_; }
     const std::string& moduleSectionName() const { return sectionName_; }
     templates::platform::ConfigStore& configStore() { return store_; }
 
 private:
-    // The set and get dispatchers, reached under the applet lock.
-    void setSdkParameter(std::int32_t id, const void* value, std::uint32_t dmaIndex,
-                         std::int32_t typeCode);
-    void getSdkParameter(std::int32_t id, void* value, std::uint32_t dmaIndex,
-                         std::int32_t typeCode);
-
     template <typename Design, typename Register, typename Dispatch>
     std::int32_t route(std::int32_t id, const void* value, Design design, Register board,
                        Dispatch dispatch);
     std::int32_t writeRegister(std::uint32_t registerId, const void* value, std::int32_t typeCode);
     std::int32_t readRegister(std::uint32_t registerId, void* value, std::int32_t typeCode);
     void locateInspectConfiguration();
+    registry::RegistryInputs registryInputs();
     void initialiseRecords();
-    const applet::DispatchRow* dispatchRow(std::int32_t id) const;
-    void answerParameterDescription(std::uint32_t port, void* value, std::int32_t typeCode);
-    // Geometry steps the setters share (handlers/Geometry.cpp).
-    template <typename Validate>
-    void setRegionValue(std::uint32_t port, std::int32_t PortParameters::*field,
-                        std::int32_t value, bool throwOnError, Validate&& validate,
-                        unsigned steps, unsigned limits);
-    void applyRegion(std::uint32_t port, std::uint32_t previousVantagePoint, unsigned steps);
-    // Raises -2075 for a pixel format the decoding does not know.
-    static std::uint32_t knownBitsPerPixel(const RegionGeometry& region);
-    std::uint32_t linkPixelParallelism(std::uint32_t port);
-    std::uint32_t sensorWidthCap(std::uint32_t port, const RegionGeometry& region,
-                                 std::uint32_t bitsPerPixel);
-    std::uint32_t sensorHeightCap(std::uint32_t port, const RegionGeometry& region,
-                                  std::uint32_t bitsPerPixel);
-    std::uint32_t horizontalRoom(std::uint32_t port, const RegionGeometry& region,
-                                 std::uint32_t bitsPerPixel);
-    std::uint32_t verticalRoom(const RegionGeometry& region, std::uint32_t used) const;
-    // A width or x-offset must fit the room the other of the pair leaves, on
-    // the quantum; a height or y-offset likewise.
-    void requireHorizontalRoom(std::uint32_t port, std::uint32_t value,
-                               std::uint32_t RegionGeometry::*other);
-    void requireVerticalRoom(std::uint32_t port, std::uint32_t value,
-                             std::uint32_t RegionGeometry::*other);
-    void writeBufferGeometry(std::uint32_t port, const RegionGeometry& region,
-                             std::uint32_t previousVantagePoint, std::uint32_t bitsPerComponent,
-                             bool withYOffset);
-    void handOutFromScratch(const std::function<void(char*, std::size_t)>& fill, void* value);
     // Hands out a copy of a text for type code 22; the caller's text-pointer
     // variable receives its address.
-    void handOutText(const char* text, void* callerPointer);
-
-    // Start-up registry steps.
-    void markRuntimeTreeForDebugAccess();
-    void registerRegisterParameters();
-    void registerDesignAccessParameters();
-    void registerEvents();
+    void handOutCopy(const char* text, void* callerPointer);
 
     const applet::AppletDescription& description_;
     tools::logging::Logger* logger_ = nullptr;
@@ -228,7 +127,8 @@ private:
     std::unique_ptr<char[]> scratch_;
     std::vector<std::int32_t> designIds_;
     std::vector<PortParameters> records_;
-    SharedTriggerBlock shared_;
+    std::vector<handlers::PortState> portStates_;
+    handlers::SharedState shared_;
     ParameterRegistry registry_;
     // DRA_ names in register order, for the parameter index.
     std::vector<std::string> registerNames_;

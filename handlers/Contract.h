@@ -1,51 +1,70 @@
 // The order every setter follows: validate, commit keeping the old value,
-// apply, and restore the old value when applying raises a status code.
+// apply, and restore the old value when applying raises a status code; the
+// follow-ups (range and access updaters) run only after success.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <utility>
 
-#include "core/StatusCode.h"
+#include "handlers/Status.h"
 #include "handlers/ValueTable.h"
 #include "qvex/fg_records.h"
 
-namespace qvex {
+namespace qvex::handlers {
 
-// Runs one setter on `field`. `validate` and `apply` signal failure by
-// throwing a StatusCode. Returns true when the value was committed and
-// applied, so that the caller runs its follow-ups (range and access
-// updaters); a failure is rethrown when throwOnError is set, else it ends
-// the setter quietly with false.
-template <typename Field, typename Value, typename Validate, typename Apply>
-bool runSetter(Field& field, Value&& value, bool throwOnError, Validate&& validate,
-               Apply&& apply) {
+// Runs one setter on `field`. `validate` returns a refusal or 0; `apply`
+// signals failure by throwing a StatusCode (so may `validate`, where it must
+// read the design). A refusal is returned, changing nothing. A failure while
+// applying restores the old value and is rethrown when throwOnError is set,
+// else returned. `followUp` runs once the value is committed and applied.
+template <typename Field, typename Value, typename Validate, typename Apply, typename FollowUp>
+Status runSetter(Field& field, Value&& value, bool throwOnError, Validate&& validate, Apply&& apply,
+                 FollowUp&& followUp) {
+    Status refusal = 0;
     try {
-        validate();
-    } catch (const StatusCode&) {
+        refusal = validate();
+    } catch (const StatusCode& s) {
         if (throwOnError) {
             throw;
         }
-        return false;
+        return s.code;
+    }
+    if (refusal != 0) {
+        return refusal;
     }
     Field old = field;
     field = std::forward<Value>(value);
     try {
         apply();
-    } catch (const StatusCode&) {
+    } catch (const StatusCode& s) {
         field = std::move(old);
         if (throwOnError) {
             throw;
         }
-        return false;
+        return s.code;
     }
-    return true;
+    followUp();
+    return 0;
 }
 
-// Raises -6000 unless a row of the table holds the value.
-inline void requireTableValue(std::span<const ValueTableRow> table, std::int32_t value) {
-    if (findRow(table, value) == nullptr) {
-        raise(FG_ERROR_VALUE_NOT_ALLOWED);
-    }
+template <typename Field, typename Value, typename Validate, typename Apply>
+Status runSetter(Field& field, Value&& value, bool throwOnError, Validate&& validate,
+                 Apply&& apply) {
+    return runSetter(field, std::forward<Value>(value), throwOnError,
+                     std::forward<Validate>(validate), std::forward<Apply>(apply), [] {});
+}
+
+// -6000 unless a row of the table holds the value.
+inline Status checkTableValue(std::span<const ValueTableRow> table, std::int32_t value) {
+    return findRow(table, value) == nullptr ? FG_ERROR_VALUE_NOT_ALLOWED : 0;
+}
+
+// -6000 unless minimum <= value <= maximum; a value that is not a number is
+// refused too.
+template <typename T>
+Status checkRange(T value, T minimum, T maximum) {
+    return value >= minimum && value <= maximum ? 0 : FG_ERROR_VALUE_NOT_ALLOWED;
 }
 
 // Raises -2070 for a getter's null output.
@@ -56,4 +75,11 @@ void requireOutput(const T* out) {
     }
 }
 
-}  // namespace qvex
+// The getter of a cached value.
+template <typename T>
+void copyCached(const T& value, T* out) {
+    requireOutput(out);
+    *out = value;
+}
+
+}  // namespace qvex::handlers

@@ -1,19 +1,16 @@
-// The set and get dispatchers: they turn the DMA index into the port's
-// process, then the id into a call of that port's handler, by the applet's
-// dispatch table. They validate nothing of the value: that is the handlers'.
+#include "handlers/Dispatch.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
-#include <type_traits>
 
-#include "core/FgQdxWrapperImpl.h"
-#include "core/SdkId.h"
-#include "core/StatusCode.h"
-#include "handlers/Handlers.h"
+#include "handlers/Binding.h"
 #include "qvex/fg_applet.h"
+#include "registry/ParameterRegistry.h"
+#include "registry/SdkId.h"
 
-namespace qvex {
+namespace qvex::handlers {
 
 namespace {
 
@@ -34,129 +31,36 @@ T readValue(const void* value) {
     return v;
 }
 
-bool present(const handlers::Setter& s) { return !std::holds_alternative<std::monostate>(s); }
-bool present(const handlers::Getter& g) { return !std::holds_alternative<std::monostate>(g); }
+bool present(const Setter& s) {
+    return !std::holds_alternative<std::monostate>(s);
+}
+bool present(const Getter& g) {
+    return !std::holds_alternative<std::monostate>(g);
+}
 
-}  // namespace
-
-const applet::DispatchRow* FgQdxWrapperImpl::dispatchRow(std::int32_t id) const {
-    const auto rows = description_.dispatch;
-    const auto it = std::lower_bound(rows.begin(), rows.end(), id,
-                                     [](const applet::DispatchRow& r, std::int32_t v) {
-                                         return r.id < v;
-                                     });
+const applet::DispatchRow* dispatchRow(const AppletServices& applet, std::int32_t id) {
+    const auto rows = applet.description().dispatch;
+    const auto it =
+        std::lower_bound(rows.begin(), rows.end(), id,
+                         [](const applet::DispatchRow& r, std::int32_t v) { return r.id < v; });
     return it != rows.end() && it->id == id ? &*it : nullptr;
 }
 
-void FgQdxWrapperImpl::setSdkParameter(std::int32_t id, const void* value, std::uint32_t dmaIndex,
-                                       std::int32_t typeCode) {
-    const std::int32_t process = getPortProcess(dmaIndex);
-    const auto port = dmaIndex;
-    const auto* row = dispatchRow(id);
-    if (row == nullptr) {
-        logLine(4, "trying to set unknown SDK parameter '" + std::to_string(id) + "' on process " +
-                       std::to_string(process) + "!");
-        raise(FG_ERROR_INVALID_ARGUMENT);
+void logRefusal(AppletServices& applet, const std::string& text) {
+    if (applet.logEnabled(4)) {
+        applet.log(4, text);
     }
-    const handlers::Setter* setter = nullptr;
-    if (row->set == applet::SetTreatment::Handler && row->handler != nullptr) {
-        setter = typeCode == FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS && present(row->handler->setArray)
-                     ? &row->handler->setArray
-                     : &row->handler->set;
-    }
-    if (setter == nullptr || !present(*setter)) {
-        logLine(4, std::string("trying to set read-only SDK parameter '") + row->name +
-                       "' on process " + std::to_string(process) + "!");
-        raise(FG_ERROR_NOT_AVAILABLE);
-    }
-    std::visit(
-        Overloaded{
-            [](std::monostate) {},
-            [&](handlers::SetInt32 f) { (this->*f)(port, readValue<std::int32_t>(value), true); },
-            [&](handlers::SetInt64 f) { (this->*f)(port, readValue<std::uint64_t>(value), true); },
-            [&](handlers::SetDouble f) { (this->*f)(port, readValue<double>(value), true); },
-            [&](handlers::SetText f) { (this->*f)(port, static_cast<const char*>(value), true); },
-            [&](handlers::SetRecord f) { (this->*f)(port, value, true); },
-        },
-        *setter);
-}
-
-void FgQdxWrapperImpl::getSdkParameter(std::int32_t id, void* value, std::uint32_t dmaIndex,
-                                       std::int32_t typeCode) {
-    if (id == sdk::FG_NR_OF_PROCESSES) {
-        const std::int32_t processes = Info(4608, 0, 0, nullptr, nullptr);
-        std::memcpy(value, &processes, sizeof processes);
-        return;
-    }
-    const std::int32_t process = getPortProcess(dmaIndex);
-    const auto port = dmaIndex;
-    const auto* row = dispatchRow(id);
-    if (row == nullptr) {
-        logLine(4, "trying to get unknown SDK parameter '" + std::to_string(id) + "' on process " +
-                       std::to_string(process) + "!");
-        raise(FG_ERROR_INVALID_ARGUMENT);
-    }
-    switch (row->get) {
-        case applet::GetTreatment::Runtime: {
-            const std::int32_t status = runtimeGetParameterWithType(id, value, dmaIndex, typeCode);
-            if (status != 0) {
-                raise(status);
-            }
-            return;
-        }
-        case applet::GetTreatment::ParamDescr:
-            answerParameterDescription(port, value, typeCode);
-            return;
-        case applet::GetTreatment::NrOfProcesses:
-        case applet::GetTreatment::Handler:
-            break;
-    }
-    const auto& binding = *row->handler;
-    const handlers::Getter& getter =
-        typeCode == FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS && present(binding.getArray)
-            ? binding.getArray
-            : binding.get;
-    // Values go through aligned locals: the caller's memory may be unaligned.
-    std::visit(Overloaded{
-                   [](std::monostate) { raise(FG_ERROR_INVALID_ARGUMENT); },
-                   [&](handlers::GetInt32 f) {
-                       std::int32_t v = 0;
-                       (this->*f)(port, &v);
-                       std::memcpy(value, &v, sizeof v);
-                   },
-                   [&](handlers::GetInt64 f) {
-                       std::uint64_t v = 0;
-                       (this->*f)(port, &v);
-                       std::memcpy(value, &v, sizeof v);
-                   },
-                   [&](handlers::GetDouble f) {
-                       double v = 0;
-                       (this->*f)(port, &v);
-                       std::memcpy(value, &v, sizeof v);
-                   },
-                   [&](handlers::GetText f) {
-                       if (typeCode == FG_PARAM_TYPE_CHAR_PTR_PTR) {
-                           handOutFromScratch(
-                               [&](char* buffer, std::size_t room) { (this->*f)(port, buffer, room); },
-                               value);
-                       } else {
-                           (this->*f)(port, static_cast<char*>(value), kUnknownRoom);
-                       }
-                   },
-                   [&](handlers::GetRecord f) { (this->*f)(port, value); },
-               },
-               getter);
 }
 
 // FG_PARAM_DESCR: the caller's buffer holds an SDK name and receives its
 // description ("-" for a name without one).
-void FgQdxWrapperImpl::answerParameterDescription(std::uint32_t port, void* value,
-                                                  std::int32_t typeCode) {
-    const auto& descriptions = registry_.descriptions[port];
+void answerParameterDescription(AppletServices& applet, std::uint32_t port, void* value,
+                                std::int32_t typeCode) {
+    const auto& descriptions = applet.registry().descriptions[port];
     const auto it = descriptions.find(static_cast<const char*>(value));
     const std::string& text = it == descriptions.end() ? std::string("-") : it->second;
     if (typeCode == FG_PARAM_TYPE_CHAR_PTR_PTR) {
-        handOutFromScratch(
+        applet.handOutText(
             [&](char* buffer, std::size_t room) {
                 const auto n = std::min(text.size(), room - 1);
                 std::memcpy(buffer, text.data(), n);
@@ -168,19 +72,117 @@ void FgQdxWrapperImpl::answerParameterDescription(std::uint32_t port, void* valu
     }
 }
 
-// Lets `fill` write a text into the scratch buffer, then hands a copy out:
-// the caller's text-pointer variable receives a block the applet owns until
-// it is released.
-void FgQdxWrapperImpl::handOutFromScratch(const std::function<void(char*, std::size_t)>& fill,
-                                          void* value) {
-    scratch_[0] = '\0';
-    fill(scratch_.get(), kScratchCharacters + 1);
-    scratch_[kScratchCharacters] = '\0';
-    handOutText(scratch_.get(), value);
+}  // namespace
+
+Status portProcess(const AppletServices& applet, std::uint32_t dmaIndex, std::int32_t& process) {
+    const auto& ports = applet.registry().portToProcess;
+    const auto it = ports.find(static_cast<std::int32_t>(dmaIndex));
+    if (dmaIndex > 0x7fffffffu || it == ports.end()) {
+        return FG_ERROR_INVALID_ARGUMENT;
+    }
+    process = it->second;
+    return 0;
 }
 
-void FgQdxWrapperImpl::readDesignDescription() {}
+Status dispatchSet(AppletServices& applet, std::int32_t id, const void* value,
+                   std::uint32_t dmaIndex, std::int32_t typeCode) {
+    std::int32_t process = 0;
+    if (const Status s = portProcess(applet, dmaIndex, process)) {
+        return s;
+    }
+    const auto* row = dispatchRow(applet, id);
+    if (row == nullptr) {
+        logRefusal(applet, "trying to set unknown SDK parameter '" + std::to_string(id) +
+                               "' on process " + std::to_string(process) + "!");
+        return FG_ERROR_INVALID_ARGUMENT;
+    }
+    const Setter* setter = nullptr;
+    if (row->set == applet::SetTreatment::Handler && row->handler != nullptr) {
+        setter =
+            typeCode == FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS && present(row->handler->setArray)
+                ? &row->handler->setArray
+                : &row->handler->set;
+    }
+    if (setter == nullptr || !present(*setter)) {
+        logRefusal(applet, std::string("trying to set read-only SDK parameter '") + row->name +
+                               "' on process " + std::to_string(process) + "!");
+        return FG_ERROR_NOT_AVAILABLE;
+    }
+    Port port = portOf(applet, dmaIndex);
+    return std::visit(
+        Overloaded{
+            [](std::monostate) -> Status { return FG_ERROR_NOT_AVAILABLE; },
+            [&](SetInt32 f) { return f(port, readValue<std::int32_t>(value), true); },
+            [&](SetInt64 f) { return f(port, readValue<std::uint64_t>(value), true); },
+            [&](SetDouble f) { return f(port, readValue<double>(value), true); },
+            [&](SetText f) { return f(port, static_cast<const char*>(value), true); },
+            [&](SetRecord f) { return f(port, value, true); },
+        },
+        *setter);
+}
 
-void FgQdxWrapperImpl::setAllDefaults() {}
+void dispatchGet(AppletServices& applet, std::int32_t id, void* value, std::uint32_t dmaIndex,
+                 std::int32_t typeCode) {
+    if (id == sdk::FG_NR_OF_PROCESSES) {
+        const std::int32_t processes = Info(4608, 0, 0, nullptr, nullptr);
+        std::memcpy(value, &processes, sizeof processes);
+        return;
+    }
+    std::int32_t process = 0;
+    raiseIfFailed(portProcess(applet, dmaIndex, process));
+    const auto* row = dispatchRow(applet, id);
+    if (row == nullptr) {
+        logRefusal(applet, "trying to get unknown SDK parameter '" + std::to_string(id) +
+                               "' on process " + std::to_string(process) + "!");
+        raise(FG_ERROR_INVALID_ARGUMENT);
+    }
+    switch (row->get) {
+        case applet::GetTreatment::Runtime:
+            raiseIfFailed(applet.runtimeGetParameter(id, value, dmaIndex, typeCode));
+            return;
+        case applet::GetTreatment::ParamDescr:
+            answerParameterDescription(applet, dmaIndex, value, typeCode);
+            return;
+        case applet::GetTreatment::NrOfProcesses:
+        case applet::GetTreatment::Handler:
+            break;
+    }
+    const auto& binding = *row->handler;
+    const Getter& getter =
+        typeCode == FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS && present(binding.getArray)
+            ? binding.getArray
+            : binding.get;
+    Port port = portOf(applet, dmaIndex);
+    // Values go through aligned locals: the caller's memory may be unaligned.
+    std::visit(Overloaded{
+                   [](std::monostate) { raise(FG_ERROR_INVALID_ARGUMENT); },
+                   [&](GetInt32 f) {
+                       std::int32_t v = 0;
+                       f(port, &v);
+                       std::memcpy(value, &v, sizeof v);
+                   },
+                   [&](GetInt64 f) {
+                       std::uint64_t v = 0;
+                       f(port, &v);
+                       std::memcpy(value, &v, sizeof v);
+                   },
+                   [&](GetDouble f) {
+                       double v = 0;
+                       f(port, &v);
+                       std::memcpy(value, &v, sizeof v);
+                   },
+                   [&](GetText f) {
+                       if (typeCode == FG_PARAM_TYPE_CHAR_PTR_PTR) {
+                           applet.handOutText(
+                               [&](char* buffer, std::size_t room) { f(port, buffer, room); },
+                               value);
+                       } else {
+                           f(port, static_cast<char*>(value), kUnknownRoom);
+                       }
+                   },
+                   [&](GetRecord f) { f(port, value); },
+               },
+               getter);
+}
 
-}  // namespace qvex
+}  // namespace qvex::handlers

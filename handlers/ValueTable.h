@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <span>
 
-#include "core/ValueTableId.h"  // generated: enum class ValueTableId, one per table
+#include "handlers/ValueTableId.h"  // generated: enum class ValueTableId, one per table
 
 namespace qvex {
 
 struct ValueTableRow {
     const char* displayText;  // "Top-Left"
     std::int32_t value;
-    const char* identifier;   // "FG_VANTAGEPOINT_TOP_LEFT", "VCC", "ATM_GENERATOR", ...
+    const char* identifier;  // "FG_VANTAGEPOINT_TOP_LEFT", "VCC", "ATM_GENERATOR", ...
 };
 
 // The first row that holds the value, or null.

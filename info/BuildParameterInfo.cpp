@@ -1,9 +1,9 @@
-// Builds the parameter information of every port once at start-up: the
-// applet's static rows, then the debug categories that are switched on.
+// The applet's static rows of a port's parameter information, built once at
+// start-up.
+#include "info/BuildParameterInfo.h"
+
 #include <vector>
 
-#include "core/FgQdxWrapperImpl.h"
-#include "info/DebugParameterInfo.h"
 #include "info/ParameterInfoContent.h"
 
 namespace qvex {
@@ -53,6 +53,8 @@ ParameterInfoNode* addRow(ParameterInfoTable& table, ParameterInfoNode* parent,
     }
 }
 
+}  // namespace
+
 void addStaticRows(ParameterInfoTable& table, ParameterNodeIndex& index, std::int32_t port) {
     const auto rows = applet::parameterInfoRows();
     std::vector<ParameterInfoNode*> nodes(rows.size(), nullptr);
@@ -76,31 +78,6 @@ void addStaticRows(ParameterInfoTable& table, ParameterNodeIndex& index, std::in
             }
         }
     }
-}
-
-}  // namespace
-
-void FgQdxWrapperImpl::buildParameterInfo() {
-    auto& table = getParameterInfoTable();
-    for (std::int32_t port = 0; port < description_.portCount; ++port) {
-        addStaticRows(table, parameterNodes_, port);
-        if (registerAccessEnabled()) {
-            addRegisterAccessCategory(table, parameterNodes_, getHapHandle(), port);
-        }
-        if (!registry_.designAccessIds.empty()) {
-            addDesignAccessCategory(table, parameterNodes_, registry_.designAccessIds,
-                                    runtimeGetParameterInfo(), port);
-        }
-    }
-}
-
-ParameterInfoNode* FgQdxWrapperImpl::parameterNode(std::int32_t port, std::int32_t id) const {
-    const auto nodes = parameterNodes_.find(port);
-    if (nodes == parameterNodes_.end()) {
-        return nullptr;
-    }
-    const auto node = nodes->second.find(id);
-    return node == nodes->second.end() ? nullptr : node->second;
 }
 
 }  // namespace qvex

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/AppletDescription.h"
 #include "info/ParameterInfoContent.h"
-#include "core/StartupRecord.h"
+#include "info/StartupRecord.h"
 #include "qvex/fg_applet.h"
+#include "registry/AppletDescription.h"
 
 namespace {
 
@@ -33,11 +33,12 @@ bool validIndex(const AppletDescription& d, std::uint32_t index) {
 // exactly the entries its parameter information lists.
 std::int32_t symbolValue(const char* name) {
     const auto symbols = qvex::applet::enumerationSymbols();
-    const auto it = std::lower_bound(
-        symbols.begin(), symbols.end(), name,
-        [](const qvex::applet::EnumerationSymbol& s, const char* n) { return std::strcmp(s.name, n) < 0; });
+    const auto it = std::lower_bound(symbols.begin(), symbols.end(), name,
+                                     [](const qvex::applet::EnumerationSymbol& s, const char* n) {
+                                         return std::strcmp(s.name, n) < 0;
+                                     });
     return it != symbols.end() && std::strcmp(it->name, name) == 0 ? it->value
-                                                                  : FG_ERROR_INVALID_ARGUMENT;
+                                                                   : FG_ERROR_INVALID_ARGUMENT;
 }
 
 }  // namespace

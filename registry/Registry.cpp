@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/FgQdxWrapperImpl.h"
+#include "registry/Registry.h"
+
 #include "hapsvc.h"
+#include "platform/ConfigStore.h"
 #include "platform/Environment.h"
 
-namespace qvex {
+namespace qvex::registry {
 
 namespace {
 
@@ -33,48 +35,14 @@ bool isValueKind(std::int32_t kind) {
     }
 }
 
-}  // namespace
-
-void FgQdxWrapperImpl::initParameterRegistry() {
-    markRuntimeTreeForDebugAccess();
-
-    for (std::int32_t port = 0; port < description_.portCount; ++port) {
-        registry_.portToProcess[port] = port;
-    }
-    for (const auto& p : description_.sdkParameters) {
-        registry_.parameterIds[p.name] = p.id;
-    }
-    registerRegisterParameters();
-    registerDesignAccessParameters();
-
-    std::int32_t index = 0;
-    for (const auto& p : description_.sdkParameters) {
-        registry_.parameterIndex[index++] = p.name;
-    }
-    for (const auto& name : registerNames_) {
-        registry_.parameterIndex[index++] = name;
-    }
-    for (const auto& [name, id] : registry_.designAccessIds) {
-        registry_.parameterIndex[index++] = name;
-    }
-
-    registry_.descriptions.resize(static_cast<std::size_t>(description_.portCount));
-    for (auto& port : registry_.descriptions) {
-        for (const auto& p : description_.sdkParameters) {
-            port[p.name] = p.description;
-        }
-    }
-    registerEvents();
-}
-
 // With QVEX_ENABLE_DQDXA saying yes, every design value of the runtime's tree
 // is offered for direct access, as if "inspect.conf" named it.
-void FgQdxWrapperImpl::markRuntimeTreeForDebugAccess() {
+void markRuntimeTreeForDebugAccess(const RegistryInputs& in) {
     const auto enable = templates::platform::environmentValue("QVEX_ENABLE_DQDXA");
     if (!enable || !templates::platform::isYesValue(*enable)) {
         return;
     }
-    ParameterInfoNode* root = runtimeGetParameterInfo();
+    ParameterInfoNode* root = in.runtimeTree();
     if (root == nullptr) {
         return;
     }
@@ -99,7 +67,7 @@ void FgQdxWrapperImpl::markRuntimeTreeForDebugAccess() {
                 stack.push_back(child);
             } else if (isValueKind(child->kind) && child->name != nullptr &&
                        child->name[0] != '\0') {
-                store_.set(sectionName_ + "::" + child->name, "On");
+                in.store.set(in.section + "::" + child->name, "On");
             }
         }
         if (node->next != nullptr && node->next->kind == PARAMETER_INFO_CATEGORY) {
@@ -108,49 +76,50 @@ void FgQdxWrapperImpl::markRuntimeTreeForDebugAccess() {
     }
 }
 
-void FgQdxWrapperImpl::registerRegisterParameters() {
-    if (!registerAccessEnabled()) {
+void registerRegisterParameters(const RegistryInputs& in, ParameterRegistry& registry,
+                                std::vector<std::string>& registerNames) {
+    if (!in.registerAccess) {
         return;
     }
-    const std::int32_t count = hapDesignParameterCount(getHapHandle());
+    const std::int32_t count = hapDesignParameterCount(in.image);
     for (std::int32_t i = 1; i <= count; ++i) {
-        const char* name = hapDesignParameterName(getHapHandle(), i);
+        const char* name = hapDesignParameterName(in.image, i);
         if (name == nullptr) {
             continue;
         }
-        const std::int64_t registerId = hapDesignParameterId(getHapHandle(), name);
+        const std::int64_t registerId = hapDesignParameterId(in.image, name);
         const std::int64_t id = registerId + QVEX_REGISTER_ID_BASE;
         // A register id beyond the register range would name a design
         // parameter (or nothing) instead of the register: leave it out.
         if (registerId < 0 || id > QVEX_DESIGN_ID_BASE) {
-            logLine(4, std::string("register '") + name + "' has id " +
-                           std::to_string(registerId) + " outside the register range");
+            in.log(4, std::string("register '") + name + "' has id " + std::to_string(registerId) +
+                          " outside the register range");
             continue;
         }
         std::string sdkName = std::string("DRA_") + name;
-        registry_.parameterIds[sdkName] = static_cast<std::int32_t>(id);
-        registerNames_.push_back(std::move(sdkName));
+        registry.parameterIds[sdkName] = static_cast<std::int32_t>(id);
+        registerNames.push_back(std::move(sdkName));
     }
 }
 
-void FgQdxWrapperImpl::registerDesignAccessParameters() {
-    for (const auto& key : store_.keysOfSection(sectionName_)) {
-        if (!templates::platform::isYesValue(store_.lookup(sectionName_ + "::" + key))) {
+void registerDesignAccessParameters(const RegistryInputs& in, ParameterRegistry& registry) {
+    for (const auto& key : in.store.keysOfSection(in.section)) {
+        if (!templates::platform::isYesValue(in.store.lookup(in.section + "::" + key))) {
             continue;
         }
-        const std::int64_t designId = designParameterIdByName(key.c_str());
+        const std::int64_t designId = in.designIdByName(key.c_str());
         const std::int64_t id = designId + QVEX_DESIGN_ID_BASE;
         if (designId < 1 || id > std::numeric_limits<std::int32_t>::max()) {
             continue;
         }
-        registry_.designAccessIds["DQDXA_" + key] = static_cast<std::int32_t>(id);
+        registry.designAccessIds["DQDXA_" + key] = static_cast<std::int32_t>(id);
     }
 }
 
-void FgQdxWrapperImpl::registerEvents() {
+void registerEvents(const RegistryInputs& in, ParameterRegistry& registry) {
     std::vector<const HapEventDescriptor*> events;
     for (std::int32_t i = 0; i < kMaxEvents; ++i) {
-        const auto* event = hapEventByIndex(getHapHandle(), i);
+        const auto* event = hapEventByIndex(in.image, i);
         if (event == nullptr) {
             break;
         }
@@ -160,36 +129,74 @@ void FgQdxWrapperImpl::registerEvents() {
         const auto* event = events[j];
         if (event->kind == 1 && event->name != nullptr) {
             const std::uint64_t mask = std::uint64_t{1} << j;
-            registry_.eventMasks[event->name] = mask;
-            registry_.eventNames[mask] = event->name;
+            registry.eventMasks[event->name] = mask;
+            registry.eventNames[mask] = event->name;
         }
     }
-    for (const auto& pair : description_.eventPairs) {
+    for (const auto& pair : in.description.eventPairs) {
         bool found = false;
         for (std::size_t j = 0; j < events.size() && !found; ++j) {
             if (events[j]->name != nullptr && std::strcmp(events[j]->name, pair.designEvent) == 0) {
                 const std::uint64_t mask = std::uint64_t{1} << j;
-                registry_.eventMasks[pair.sdkEvent] = mask;
-                registry_.eventNames[mask] = pair.sdkEvent;
+                registry.eventMasks[pair.sdkEvent] = mask;
+                registry.eventNames[mask] = pair.sdkEvent;
                 found = true;
             }
         }
         if (!found) {
-            logLine(4, std::string("cannot retrieve event id for internal event: '") +
-                           pair.designEvent + "'");
+            in.log(4, std::string("cannot retrieve event id for internal event: '") +
+                          pair.designEvent + "'");
         }
     }
 }
 
-void FgQdxWrapperImpl::resolveDesignParameterIds() {
-    const auto& list = description_.designParameters;
+}  // namespace
+
+void initParameterRegistry(const RegistryInputs& in, ParameterRegistry& registry,
+                           std::vector<std::string>& registerNames) {
+    const auto& description = in.description;
+    markRuntimeTreeForDebugAccess(in);
+
+    for (std::int32_t port = 0; port < description.portCount; ++port) {
+        registry.portToProcess[port] = port;
+    }
+    for (const auto& p : description.sdkParameters) {
+        registry.parameterIds[p.name] = p.id;
+    }
+    registerRegisterParameters(in, registry, registerNames);
+    registerDesignAccessParameters(in, registry);
+
+    std::int32_t index = 0;
+    for (const auto& p : description.sdkParameters) {
+        registry.parameterIndex[index++] = p.name;
+    }
+    for (const auto& name : registerNames) {
+        registry.parameterIndex[index++] = name;
+    }
+    for (const auto& [name, id] : registry.designAccessIds) {
+        registry.parameterIndex[index++] = name;
+    }
+
+    registry.descriptions.resize(static_cast<std::size_t>(description.portCount));
+    for (auto& port : registry.descriptions) {
+        for (const auto& p : description.sdkParameters) {
+            port[p.name] = p.description;
+        }
+    }
+    registerEvents(in, registry);
+}
+
+std::vector<std::int32_t> resolveDesignParameterIds(const RegistryInputs& in) {
+    const auto& list = in.description.designParameters;
+    std::vector<std::int32_t> ids(list.size(), 0);
     for (std::size_t i = 0; i < list.size(); ++i) {
-        designIds_[i] = designParameterIdByName(list[i].name);
-        if (designIds_[i] < 1) {
-            logLine(4, std::string("cannot retrieve Qdx id for Qdx parameter: '") + list[i].name +
-                           "'");
+        ids[i] = in.designIdByName(list[i].name);
+        if (ids[i] < 1) {
+            in.log(4,
+                   std::string("cannot retrieve Qdx id for Qdx parameter: '") + list[i].name + "'");
         }
     }
+    return ids;
 }
 
-}  // namespace qvex
+}  // namespace qvex::registry

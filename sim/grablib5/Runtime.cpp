@@ -24,7 +24,7 @@ struct RuntimeParameter {
     const char* name;
 };
 constexpr RuntimeParameter kRuntimeParameters[] = {
-    {600, "FG_TIMEOUT"},    {601, "FG_APC_STOP_TIMEOUT"}, {3050, "FG_NR_OF_DMAS"},
+    {600, "FG_TIMEOUT"},     {601, "FG_APC_STOP_TIMEOUT"}, {3050, "FG_NR_OF_DMAS"},
     {3060, "FG_NR_OF_CAMS"}, {3070, "FG_NR_OF_PROCESSES"}, {3080, "FG_DMA_PORT"},
     {3090, "FG_CAM_PORT"},   {5210, "FG_TRANSFER_LEN"}};
 
@@ -85,6 +85,7 @@ struct State {
     std::int32_t creationError = kDefaultCreationError;
     bool treeOverridden = false;
     ParameterInfoNode* treeOverride = nullptr;
+    bool quiet = false;  // keep no journal
 };
 
 State& state() {
@@ -125,7 +126,8 @@ void applyPreset(Board& b, const std::string& name, const Value& v) {
     }
 }
 
-std::unique_ptr<Board> createBoard(const Image& image, const char* hapName, std::int32_t boardIndex) {
+std::unique_ptr<Board> createBoard(const Image& image, const char* hapName,
+                                   std::int32_t boardIndex) {
     auto b = std::make_unique<Board>();
     b->boardIndex = boardIndex;
     b->hapName = hapName == nullptr ? "" : hapName;
@@ -137,17 +139,29 @@ std::unique_ptr<Board> createBoard(const Image& image, const char* hapName, std:
         highestProcess = std::max(highestProcess, processOf(image.parameters[i].name));
     }
     const std::int64_t cameras = std::max(1, highestProcess);
-    b->runtimeValues = {{600, 1000000}, {601, 0},  {3050, cameras}, {3060, cameras},
-                        {3070, highestProcess + 1},    {3080, 0}, {3090, 0}, {5210, 0}};
+    b->runtimeValues = {
+        {600, 1000000}, {601, 0},  {3050, cameras}, {3060, cameras}, {3070, highestProcess + 1},
+        {3080, 0},      {3090, 0}, {5210, 0}};
     for (const auto& [name, v] : state().presets) {
         applyPreset(*b, name, v);
     }
     return b;
 }
 
-void record(Call call) { state().journal.push_back(std::move(call)); }
+bool journaling() {
+    return !state().quiet;
+}
 
-std::optional<std::int32_t> forcedResult(const std::string& name, Direction d) {
+void record(Call call) {
+    if (journaling()) {
+        state().journal.push_back(std::move(call));
+    }
+}
+
+std::optional<std::int32_t> forcedResult(const char* name, Direction d) {
+    if (state().forced.empty()) {
+        return std::nullopt;
+    }
     const auto it = state().forced.find({name, d});
     if (it == state().forced.end()) {
         return std::nullopt;
@@ -193,28 +207,42 @@ ParameterInfoNode* buildTree(Board& b) {
         }
         std::int32_t kind = 11;
         switch (p.start.index()) {
-            case 1: kind = 12; break;
-            case 2: kind = 6; break;
-            case 3: kind = 5; break;
-            case 4: kind = 13; break;
-            default: break;
+            case 1:
+                kind = 12;
+                break;
+            case 2:
+                kind = 6;
+                break;
+            case 3:
+                kind = 5;
+                break;
+            case 4:
+                kind = 13;
+                break;
+            default:
+                break;
         }
         auto* leaf = newNode(kind, p.name);
         leaf->name = t.text(p.name);
         leaf->id = idOfIndex(i);
         if (kind == 11) {
-            leaf->value.int32Limits.minimum = p.hasLimits ? static_cast<std::int32_t>(p.minimum) : 0;
-            leaf->value.int32Limits.maximum =
-                p.hasLimits ? static_cast<std::int32_t>(p.maximum) : std::numeric_limits<std::int32_t>::max();
+            leaf->value.int32Limits.minimum =
+                p.hasLimits ? static_cast<std::int32_t>(p.minimum) : 0;
+            leaf->value.int32Limits.maximum = p.hasLimits
+                                                  ? static_cast<std::int32_t>(p.maximum)
+                                                  : std::numeric_limits<std::int32_t>::max();
             leaf->value.int32Limits.step = 1;
         } else if (kind == 12) {
-            leaf->value.int64Limits.minimum = p.hasLimits ? static_cast<std::int64_t>(p.minimum) : 0;
-            leaf->value.int64Limits.maximum =
-                p.hasLimits ? static_cast<std::int64_t>(p.maximum) : std::numeric_limits<std::int64_t>::max();
+            leaf->value.int64Limits.minimum =
+                p.hasLimits ? static_cast<std::int64_t>(p.minimum) : 0;
+            leaf->value.int64Limits.maximum = p.hasLimits
+                                                  ? static_cast<std::int64_t>(p.maximum)
+                                                  : std::numeric_limits<std::int64_t>::max();
             leaf->value.int64Limits.step = 1;
         } else if (kind == 6) {
             leaf->value.doubleLimits.minimum = p.hasLimits ? p.minimum : 0.0;
-            leaf->value.doubleLimits.maximum = p.hasLimits ? p.maximum : std::numeric_limits<double>::max();
+            leaf->value.doubleLimits.maximum =
+                p.hasLimits ? p.maximum : std::numeric_limits<double>::max();
         }
         auto& [category, list] = processes[process];
         addChild(category, leaf, *list);
@@ -322,7 +350,8 @@ std::int32_t store(Value& target, std::int32_t typeCode, const void* value) {
             if (std::uint64_t{r.startIndex} + r.count > array.size()) {
                 return kIndexOutOfRange;
             }
-            std::memcpy(array.data() + r.startIndex, r.data, std::size_t{r.count} * sizeof(std::int32_t));
+            std::memcpy(array.data() + r.startIndex, r.data,
+                        std::size_t{r.count} * sizeof(std::int32_t));
             return 0;
         }
         default:
@@ -389,7 +418,8 @@ std::int32_t load(Board& b, const Value& source, std::int32_t typeCode, void* va
             if (std::uint64_t{r.startIndex} + r.count > array.size()) {
                 return kIndexOutOfRange;
             }
-            std::memcpy(r.data, array.data() + r.startIndex, std::size_t{r.count} * sizeof(std::int32_t));
+            std::memcpy(r.data, array.data() + r.startIndex,
+                        std::size_t{r.count} * sizeof(std::int32_t));
             return 0;
         }
         default:
@@ -416,11 +446,16 @@ std::int32_t configured(Board* b, const std::string& function, std::int32_t norm
     return it->second.result;
 }
 
-std::uintptr_t handleValue(const void* h) { return reinterpret_cast<std::uintptr_t>(h); }
+std::uintptr_t handleValue(const void* h) {
+    return reinterpret_cast<std::uintptr_t>(h);
+}
 
 Call parameterCall(const char* function, const void* handle, std::int32_t id, std::uint32_t dma,
                    std::int32_t typeCode) {
     Call c;
+    if (!journaling()) {
+        return c;
+    }
     c.function = function;
     c.handle = handleValue(handle);
     c.id = id;
@@ -452,7 +487,9 @@ void* createHandle(const char* function, const char* hapName, std::int32_t board
 
 // ---- controls -------------------------------------------------------------
 
-const char* variant() { return SIM_VARIANT; }
+const char* variant() {
+    return SIM_VARIANT;
+}
 
 std::vector<Call> journal() {
     std::lock_guard lock(state().mutex);
@@ -461,6 +498,12 @@ std::vector<Call> journal() {
 
 void clearJournal() {
     std::lock_guard lock(state().mutex);
+    state().journal.clear();
+}
+
+void setQuiet(bool quiet) {
+    std::lock_guard lock(state().mutex);
+    state().quiet = quiet;
     state().journal.clear();
 }
 
@@ -557,16 +600,18 @@ extern "C" {
 SIM_API void* Fg_InitHandleSlaveAware(const char* hapName, int32_t boardIndex, void* image,
                                       int32_t flags) {
     std::lock_guard lock(state().mutex);
-    return createHandle("Fg_InitHandleSlaveAware", hapName, boardIndex, image,
-                        {boardIndex, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(image)), flags});
+    return createHandle(
+        "Fg_InitHandleSlaveAware", hapName, boardIndex, image,
+        {boardIndex, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(image)), flags});
 }
 #endif
 
 #if !defined(SIM_NO_CREATE)
 SIM_API void* Fg_InitHandle(const char* hapName, int32_t boardIndex, void* image) {
     std::lock_guard lock(state().mutex);
-    return createHandle("Fg_InitHandle", hapName, boardIndex, image,
-                        {boardIndex, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(image))});
+    return createHandle(
+        "Fg_InitHandle", hapName, boardIndex, image,
+        {boardIndex, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(image))});
 }
 #endif
 
@@ -612,15 +657,17 @@ SIM_API int32_t Fg_setParameterWithType(void* handle, int32_t id, const void* va
     std::lock_guard lock(state().mutex);
     auto* b = boardOf(handle);
     Call c = parameterCall("Fg_setParameterWithType", handle, id, dma, typeCode);
-    c.value = decode(typeCode, value, &c.index);
+    if (journaling()) {
+        c.value = decode(typeCode, value, &c.index);
+    }
     std::int32_t result = 0;
+    const char* name = nullptr;
     if (b == nullptr) {
         result = kInvalidHandle;
     } else if (value == nullptr) {
         result = kUnknownParameter;
-    } else if (const char* name = runtimeParameterName(id)) {
-        c.name = name;
-        if (const auto forced = forcedResult(c.name, Direction::Set)) {
+    } else if ((name = runtimeParameterName(id)) != nullptr) {
+        if (const auto forced = forcedResult(name, Direction::Set)) {
             result = *forced;
         } else if (typeCode == 1 || typeCode == 2) {
             std::int32_t v;
@@ -630,14 +677,17 @@ SIM_API int32_t Fg_setParameterWithType(void* handle, int32_t id, const void* va
             result = kTypeMismatch;
         }
     } else if (const auto index = indexOfId(*b, id)) {
-        c.name = b->image.parameters[*index].name;
-        if (const auto forced = forcedResult(c.name, Direction::Set)) {
+        name = b->image.parameters[*index].name.c_str();
+        if (const auto forced = forcedResult(name, Direction::Set)) {
             result = *forced;
         } else {
             result = store(b->values[*index], typeCode, value);
         }
     } else {
         result = kUnknownParameter;
+    }
+    if (journaling() && name != nullptr) {
+        c.name = name;
     }
     c.result = fail(b, result);
     record(std::move(c));
@@ -650,14 +700,14 @@ SIM_API int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, u
     auto* b = boardOf(handle);
     Call c = parameterCall("Fg_getParameterWithType", handle, id, dma, typeCode);
     std::int32_t result = 0;
+    const char* name = nullptr;
     if (b == nullptr) {
         result = kInvalidHandle;
     } else if (value == nullptr) {
         result = kUnknownParameter;
-    } else if (const char* name = runtimeParameterName(id)) {
-        c.name = name;
+    } else if ((name = runtimeParameterName(id)) != nullptr) {
         const auto v = id == 3080 || id == 3090 ? std::int64_t{dma} : b->runtimeValues[id];
-        if (const auto forced = forcedResult(c.name, Direction::Get)) {
+        if (const auto forced = forcedResult(name, Direction::Get)) {
             result = *forced;
         } else if (typeCode == 1 || typeCode == 2) {
             const auto v32 = static_cast<std::int32_t>(v);
@@ -668,8 +718,8 @@ SIM_API int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, u
             result = load(*b, Value{std::to_string(v)}, typeCode, value);
         }
     } else if (const auto index = indexOfId(*b, id)) {
-        c.name = b->image.parameters[*index].name;
-        if (const auto forced = forcedResult(c.name, Direction::Get)) {
+        name = b->image.parameters[*index].name.c_str();
+        if (const auto forced = forcedResult(name, Direction::Get)) {
             result = *forced;
         } else {
             result = load(*b, b->values[*index], typeCode, value);
@@ -677,8 +727,13 @@ SIM_API int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, u
     } else {
         result = kUnknownParameter;
     }
-    if (result == 0 && typeCode != 22) {
-        c.value = decode(typeCode, value, &c.index);
+    if (journaling()) {
+        if (name != nullptr) {
+            c.name = name;
+        }
+        if (result == 0 && typeCode != 22) {
+            c.value = decode(typeCode, value, &c.index);
+        }
     }
     c.result = fail(b, result);
     record(std::move(c));
@@ -756,7 +811,9 @@ std::int32_t forwarded(const char* function, void* handle, std::vector<std::int6
 }
 }  // namespace
 
-SIM_API int32_t Fg_getAppletId(void* h, int32_t a) { return forwarded("Fg_getAppletId", h, {a}); }
+SIM_API int32_t Fg_getAppletId(void* h, int32_t a) {
+    return forwarded("Fg_getAppletId", h, {a});
+}
 SIM_API int32_t Fg_getStatusEx(void* h, int32_t a, int32_t b, int32_t c, int32_t d) {
     return forwarded("Fg_getStatusEx", h, {a, b, c, d});
 }
@@ -816,14 +873,22 @@ SIM_API int32_t Fg_setParameter(void* h, int32_t, const void*, uint32_t) {
 SIM_API int32_t Fg_getParameter(void* h, int32_t, void*, uint32_t) {
     return unexpected("Fg_getParameter", h);
 }
-SIM_API int32_t Fg_loadConfig(void* h, const char*) { return unexpected("Fg_loadConfig", h); }
-SIM_API int32_t Fg_Acquire(void* h, int32_t, int32_t) { return unexpected("Fg_Acquire", h); }
-SIM_API int32_t Fg_stopAcquire(void* h, int32_t) { return unexpected("Fg_stopAcquire", h); }
+SIM_API int32_t Fg_loadConfig(void* h, const char*) {
+    return unexpected("Fg_loadConfig", h);
+}
+SIM_API int32_t Fg_Acquire(void* h, int32_t, int32_t) {
+    return unexpected("Fg_Acquire", h);
+}
+SIM_API int32_t Fg_stopAcquire(void* h, int32_t) {
+    return unexpected("Fg_stopAcquire", h);
+}
 SIM_API void* Fg_AllocShading(void* h, int32_t, int32_t) {
     unexpected("Fg_AllocShading", h);
     return nullptr;
 }
-SIM_API int32_t Fg_FreeShading(void* h, int32_t) { return unexpected("Fg_FreeShading", h); }
+SIM_API int32_t Fg_FreeShading(void* h, int32_t) {
+    return unexpected("Fg_FreeShading", h);
+}
 SIM_API int32_t Shad_SetSubValueLine(void* h, int32_t, int32_t, int32_t, float) {
     return unexpected("Shad_SetSubValueLine", h);
 }
@@ -833,9 +898,15 @@ SIM_API int32_t Shad_SetMultValueLine(void* h, int32_t, int32_t, int32_t, float)
 SIM_API int32_t Shad_SetFixedPatternNoiseLine(void* h, int32_t, int32_t, int32_t, int32_t) {
     return unexpected("Shad_SetFixedPatternNoiseLine", h);
 }
-SIM_API int32_t Shad_GetMaxLine(void* h, int32_t) { return unexpected("Shad_GetMaxLine", h); }
-SIM_API int32_t Shad_GetAccess(void* h, int32_t) { return unexpected("Shad_GetAccess", h); }
-SIM_API int32_t Shad_FreeAccess(void* h, int32_t) { return unexpected("Shad_FreeAccess", h); }
+SIM_API int32_t Shad_GetMaxLine(void* h, int32_t) {
+    return unexpected("Shad_GetMaxLine", h);
+}
+SIM_API int32_t Shad_GetAccess(void* h, int32_t) {
+    return unexpected("Shad_GetAccess", h);
+}
+SIM_API int32_t Shad_FreeAccess(void* h, int32_t) {
+    return unexpected("Shad_FreeAccess", h);
+}
 SIM_API int32_t Shad_WriteActLine(void* h, int32_t, int32_t) {
     return unexpected("Shad_WriteActLine", h);
 }

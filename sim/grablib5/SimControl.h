@@ -34,11 +34,11 @@ struct Call {
     std::string function;
     std::uintptr_t handle = 0;
     std::int32_t id = 0;
-    std::string name;        // design name of the id, the looked-up name, or a file or image name
+    std::string name;  // design name of the id, the looked-up name, or a file or image name
     std::uint32_t dma = 0;
     std::int32_t typeCode = 0;
-    Value value;             // value written, or read back (arrays: the elements moved)
-    std::uint32_t index = 0; // first element of an array access
+    Value value;                     // value written, or read back (arrays: the elements moved)
+    std::uint32_t index = 0;         // first element of an array access
     std::vector<std::int64_t> args;  // arguments of the other functions, after the handle
     std::int32_t result = 0;
 };
@@ -46,6 +46,9 @@ struct Call {
 SIM_API const char* variant();
 SIM_API std::vector<Call> journal();
 SIM_API void clearJournal();
+// A quiet runtime keeps no journal (and clears it), so that what it costs is
+// the board's work alone; reset() does not change it.
+SIM_API void setQuiet(bool quiet);
 // Clears the journal, presets, forced results and overrides (live boards stay).
 SIM_API void reset();
 
@@ -64,7 +67,8 @@ SIM_API void forceResult(const std::string& name, Direction direction,
 SIM_API void failHandleCreation(bool fail, std::int32_t errorNumber = kDefaultCreationError);
 // Result of one of the other runtime functions (Fg_AcquireEx, Fg_FreeGrabber,
 // Fg_saveConfig, ...); a negative result leaves errorNumber as the board's last error.
-SIM_API void setResult(const std::string& function, std::int32_t result, std::int32_t errorNumber = 0);
+SIM_API void setResult(const std::string& function, std::int32_t result,
+                       std::int32_t errorNumber = 0);
 // Replaces the runtime's parameter tree of every board (null: no tree);
 // clearParameterInfoOverride restores the tree built from the image.
 SIM_API void overrideParameterInfo(ParameterInfoNode* root);

@@ -20,7 +20,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 APPLETS = ROOT / "applets"
 sys.path.insert(0, str(ROOT / "tools" / "appletgen"))
-import appletgen  # noqa: E402
+import model  # noqa: E402
 
 # name: cameras, scan, colour variant of the design lists
 APPLETS_TABLE = {
@@ -400,7 +400,7 @@ class SdkLists(unittest.TestCase):
         line_trigger = "Generates a software trigger pulse when applied (=1)."
         ids = {}
         for name in APPLETS_TABLE:
-            applet = appletgen.load_applet(APPLETS, name)
+            applet = model.load_applet(APPLETS, name)
             texts = {n: d for n, _, d in applet.sdk}
             with self.subTest(applet=name):
                 for n, pid, _ in applet.sdk:  # a name has one id in every applet
@@ -418,7 +418,7 @@ class SdkLists(unittest.TestCase):
         self.assertEqual(ids["FG_TRIGGEROUT_GPO_0_SOURCE"], ids["FG_TRIGGEROUT_SELECT_GPO_0"])
 
     def test_tarvik_has_seven_empty_descriptions(self):
-        applet = appletgen.load_applet(APPLETS, "Tarvik")
+        applet = model.load_applet(APPLETS, "Tarvik")
         empty = [n for n, _, d in applet.sdk if d == ""]
         self.assertEqual(empty, ["FG_TRANSFER_LEN", "FG_NR_OF_PROCESSES", "FG_NR_OF_DMAS",
                                  "FG_NR_OF_CAMS", "FG_DMA_PORT", "FG_CAM_PORT",
@@ -465,25 +465,25 @@ class DesignLists(unittest.TestCase):
     def test_access_kinds_give_the_accessor_counts(self):
         for name, (writers, readers, both) in ACCESSOR_COUNTS.items():
             with self.subTest(applet=name):
-                access = [a for _, _, a in appletgen.load_applet(APPLETS, name).design]
-                self.assertEqual((sum(1 for a in access if a & appletgen.ACCESS_BITS["write"]),
-                                  sum(1 for a in access if a & appletgen.ACCESS_BITS["read"]),
-                                  access.count(appletgen.ACCESS_BITS["readwrite"])),
+                access = [a for _, _, a in model.load_applet(APPLETS, name).design]
+                self.assertEqual((sum(1 for a in access if a & model.ACCESS_BITS["write"]),
+                                  sum(1 for a in access if a & model.ACCESS_BITS["read"]),
+                                  access.count(model.ACCESS_BITS["readwrite"])),
                                  (writers, readers, both))
 
     def test_every_access_rule_names_a_listed_parameter(self):
         # A pattern that no applet uses is a misspelt name, which would leave
         # the parameter on the default rule.
-        _, rules = appletgen.load_access_rules(APPLETS / "shared" / "design_access.toml")
+        _, rules = model.load_access_rules(APPLETS / "shared" / "design_access.toml")
         listed = []
         for name in APPLETS_TABLE:
-            applet = appletgen.load_applet(APPLETS, name)
+            applet = model.load_applet(APPLETS, name)
             listed.append((applet, [n for n, _, _ in applet.design]))
         for rule in rules:
             for pattern in rule.patterns:
                 with self.subTest(pattern=pattern):
                     self.assertTrue(any(
-                        appletgen.placeholder_regex(pattern, a.ports, a.trigger_process)
+                        model.placeholder_regex(pattern, a.ports, a.trigger_process)
                         .fullmatch(n) for a, names in listed for n in names))
 
 
@@ -491,12 +491,12 @@ class EventPairs(unittest.TestCase):
     def test_pair_counts_and_distinct_events(self):
         for name, (cameras, scan, _) in APPLETS_TABLE.items():
             with self.subTest(applet=name):
-                pairs = appletgen.load_applet(APPLETS, name).event_pairs
+                pairs = model.load_applet(APPLETS, name).event_pairs
                 self.assertEqual((len(pairs), len({s for _, s in pairs})),
                                  EVENT_COUNTS[scan][cameras])
 
     def test_port_and_trigger_process_forms(self):
-        tarvik = appletgen.load_applet(APPLETS, "Tarvik").event_pairs
+        tarvik = model.load_applet(APPLETS, "Tarvik").event_pairs
         self.assertEqual(tarvik[31], ("Device1_Process2_Trigger_Monitoring_MonitoringEvents_"
                                       "Cam0OutputEvent", "FG_TRIGGER_OUTPUT_CAM0"))
         self.assertEqual(tarvik[32], ("Device1_Process1_Overflow_Overflow", "FG_OVERFLOW_CAM1"))
@@ -504,12 +504,12 @@ class EventPairs(unittest.TestCase):
                                       "FrameStart", "FG_START_OF_FRAME_CAM_PORT_1"))
         self.assertEqual(tarvik[35], tarvik[3])  # trigger inputs are shared by both ports
         self.assertEqual(tarvik[62][1], "FG_TRIGGER_QUEUE_FILLLEVEL_THRESHOLD_CAM1_OFF")
-        harlox = appletgen.load_applet(APPLETS, "Harlox").event_pairs
+        harlox = model.load_applet(APPLETS, "Harlox").event_pairs
         self.assertEqual(harlox[31 + 30], harlox[30])  # custom signal events are shared
         self.assertEqual(harlox[31 + 28], ("Device1_Process2_Trigger_Events_Events_LVAL_FVAL_"
                                            "Cam1LineEnd", "FG_END_OF_LINE_CAM_PORT_1"))
         for name in ("Quobel", "Velmok"):
-            for design, _ in appletgen.load_applet(APPLETS, name).event_pairs:
+            for design, _ in model.load_applet(APPLETS, name).event_pairs:
                 self.assertRegex(design, r"^Device1_Process(0_Overflow|1_Trigger)_")
 
 

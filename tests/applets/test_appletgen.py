@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""tools/appletgen: what it refuses, the image it writes and the design keys.
+"""tools/appletgen: what it refuses, the image it writes, the design keys and the
+record and bindings it derives from the catalogue.
 
 The generator runs as the build runs it, as a command on a copy of applets/,
 so that a case can break one entry of a description.
@@ -12,6 +13,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -125,13 +127,85 @@ class Refusals(GeneratorCase):
                     self.assertIn(word, result.stderr)
                 self.assertFalse((self.out / applet / "description.cpp").exists())
 
-    def test_keys_refuse_a_broken_applet_too(self):
+    def test_shared_headers_refuse_a_broken_applet_too(self):
         self.edit("Zandor/applet.toml", "count = 146", "count = 145")
-        result = self.run_generator("keys", "--applets-dir", str(self.applets),
-                                    "--out", str(self.out / "DesignKey.h"))
+        result = self.run_generator("shared", "--applets-dir", str(self.applets),
+                                    "--out-dir", str(self.out))
         self.assertEqual(result.returncode, 1)
         self.assertIn("Zandor/applet.toml", result.stderr)
-        self.assertFalse((self.out / "DesignKey.h").exists())
+        self.assertFalse(self.out.exists())
+
+
+class Catalogue(GeneratorCase):
+    """Each SDK parameter is declared once; what the catalogue says must hold
+    together before any record or binding is derived from it."""
+
+    CASES = [
+        # what breaks, file edited, old text, new text, words the message must hold
+        ("start that does not fit its field", "shared/sdk_parameters.toml",
+         'field = "width"\ntype = "int32"\nstart = 1024', 'field = "width"\ntype = "int32"\nstart = 1.5',
+         ["FG_WIDTH", "does not fit a int32 field"]),
+        ("one field for two parameters", "shared/sdk_parameters.toml",
+         'field = "height"', 'field = "width"', ["FG_HEIGHT", "'width' is also 'FG_WIDTH''s"]),
+        ("array with a gap", "shared/sdk_parameters.toml",
+         'field = "triggerCameraGpo[3]"', 'field = "triggerCameraGpo[9]"',
+         ["triggerCameraGpo", "do not run from 0 without a gap"]),
+        ("array element of another type", "shared/sdk_parameters.toml",
+         'field = "pulseFormGenDelay[1]"', 'field = "pulseFormGenDownscale[7]"',
+         ["FG_TRIGGER_PULSEFORMGEN1_DELAY", "does not match"]),
+        ("handler that is no C++ name", "shared/sdk_parameters.toml",
+         'handler = "Width"', 'handler = "wide width"', ["FG_WIDTH", "CamelCase"]),
+        ("treatment without a handler", "shared/sdk_parameters.toml",
+         'handler = "Width"', 'set = "handler"\nget = "handler"',
+         ["FG_WIDTH", "a handler treatment needs 'handler'"]),
+        ("applet start of a parameter without a field", "Harlox/applet.toml",
+         "FG_CAMERASIMULATOR_SELECT_MODE = 1 }", "FG_CAMERASIMULATOR_SELECT_MODE = 1, FG_GPI = 3 }",
+         ["Harlox/applet.toml", "[record] start.FG_GPI", "no record field"]),
+        ("applet start of the wrong type", "Dunvel/applet.toml",
+         "FG_FORMAT = 3 }", 'FG_FORMAT = "three" }', ["Dunvel/applet.toml", "FG_FORMAT"]),
+    ]
+
+    def test_broken_entries_are_refused_before_anything_is_written(self):
+        for what, relative, old, new, words in self.CASES:
+            with self.subTest(what):
+                applet = relative.split("/")[0] if not relative.startswith("shared") else "Tarvik"
+                self.edit(relative, old, new)
+                shared = self.run_generator("shared", "--applets-dir", str(self.applets),
+                                            "--out-dir", str(self.out))
+                applet_run = self.generate(applet)
+                shutil.copy(ROOT / "applets" / relative, self.applets / relative)
+                for result in (shared, applet_run):
+                    self.assertEqual(result.returncode, 1, result.stdout)
+                    for word in words:
+                        self.assertIn(word, result.stderr)
+                self.assertFalse(self.out.exists())
+
+    def test_record_bindings_and_starts_come_from_the_entries(self):
+        result = self.run_generator("shared", "--applets-dir", str(self.applets), "--out-dir",
+                                    str(self.out))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        record = (self.out / "handlers" / "PortParameters.h").read_text()
+        self.assertIn("    std::int32_t width = 1024;  // FG_WIDTH\n", record)
+        self.assertIn("    std::array<double, 4> pulseFormGenWidth{4.0, 4.0, 4.0, 4.0};", record)
+        self.assertIn("    std::vector<std::uint32_t> lutValueRed;  // FG_LUT_VALUE_RED\n", record)
+        bindings = (self.out / "handlers" / "Bindings.h").read_text()
+        self.assertIn("extern const HandlerBinding Width;  // FG_WIDTH\n", bindings)
+        ids = (self.out / "registry" / "SdkId.h").read_text()
+        self.assertIn("inline constexpr std::int32_t FG_PARAM_DESCR = 24114;", ids)
+        self.assertIn("runtimeServedIds[] = {601, 3050, 3060, 3070, 3080, 3090, 5210};", ids)
+
+        self.assertEqual(self.generate("Harlox").returncode, 0)
+        harlox = (self.out / "Harlox" / "description.cpp").read_text()
+        starts = re.search(r"void recordStarts\(PortParameters& r, std::uint32_t port\) \{(.*?)\n\}",
+                           harlox, re.S).group(1)
+        self.assertEqual(starts.split("\n")[1:], [
+            "    r.pixelFormat = 1025;", "    r.cameraSimulatorSelectMode = 1;",
+            "    if (port == 1) {", "        r.triggerCameraSource = 2010;", "    }"])
+        # Served without a list entry, and a runtime parameter without a binding.
+        self.assertIn('{24114, "FG_PARAM_DESCR", SetTreatment::ReadOnly, GetTreatment::ParamDescr, '
+                      'nullptr},', harlox)
+        self.assertIn('{100, "FG_WIDTH", SetTreatment::Handler, GetTreatment::Handler, '
+                      '&handlers::Width},', harlox)
 
 
 class Image(GeneratorCase):
@@ -215,22 +289,33 @@ value = -1
         self.assertFalse(any(ln.startswith("register Device1_Process0_Debug_") for ln in lines))
 
     def test_description_embeds_the_image_and_rewrites_nothing_unchanged(self):
-        self.image_lines("Harlox")
+        stamp = self.out / "Harlox.stamp"
+        result = self.run_generator("applet", "--applets-dir", str(self.applets), "--name",
+                                    "Harlox", "--out-dir", str(self.out / "Harlox"), "--stamp",
+                                    str(stamp))
+        self.assertEqual(result.returncode, 0, result.stderr)
         cpp = self.out / "Harlox" / "description.cpp"
         source = cpp.read_text()
         array = re.search(r"constexpr std::uint8_t image\[\] = \{(.*?)\};", source, re.S).group(1)
         embedded = bytes(int(b, 16) for b in re.findall(r"0x([0-9a-f]{2})", array))
         self.assertEqual(embedded, (self.out / "Harlox" / "Harlox.hap").read_bytes())
-        before = cpp.stat().st_mtime_ns
-        self.image_lines("Harlox")
-        self.assertEqual(cpp.stat().st_mtime_ns, before)
+        files = [cpp, self.out / "Harlox" / "parameter_info.cpp", self.out / "Harlox" / "Harlox.hap"]
+        before = [f.stat().st_mtime_ns for f in files]
+        stamped = stamp.stat().st_mtime_ns
+        time.sleep(0.01)
+        self.run_generator("applet", "--applets-dir", str(self.applets), "--name", "Harlox",
+                           "--out-dir", str(self.out / "Harlox"), "--stamp", str(stamp))
+        # Unchanged outputs keep their times, so nothing built from them is
+        # rebuilt; the stamp tells that the command ran.
+        self.assertEqual([f.stat().st_mtime_ns for f in files], before)
+        self.assertGreater(stamp.stat().st_mtime_ns, stamped)
 
 
 class DesignKeys(GeneratorCase):
     def test_header_names_every_template_once(self):
-        header = self.out / "core" / "DesignKey.h"
-        result = self.run_generator("keys", "--applets-dir", str(self.applets),
-                                    "--out", str(header))
+        header = self.out / "registry" / "DesignKey.h"
+        result = self.run_generator("shared", "--applets-dir", str(self.applets),
+                                    "--out-dir", str(self.out))
         self.assertEqual(result.returncode, 0, result.stderr)
         text = header.read_text()
         body = re.search(r"enum class DesignKey : std::uint16_t \{(.*?)\};", text, re.S).group(1)

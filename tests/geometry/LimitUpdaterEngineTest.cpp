@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "EngineApplet.h"
+#include "handlers/debug/Debug.h"
+#include "handlers/format/Format.h"
+#include "handlers/simulator/Simulator.h"
+#include "handlers/trigger/AreaTrigger.h"
 
 namespace qvex::test {
 namespace {
@@ -65,6 +69,12 @@ public:
     }
 };
 
+// A port index the applet does not have, over port 0's values: its records
+// are not found, so nothing may change.
+handlers::Port noSuchPort(const Engine& engine) {
+    return handlers::Port{engine.object(), 5, engine.port0(), engine->portState(0)};
+}
+
 class LimitUpdaterEngineTest : public AppletTest {};
 
 TEST_F(LimitUpdaterEngineTest, OutputBitsOfTheFormatBoundTheShift) {
@@ -77,9 +87,10 @@ TEST_F(LimitUpdaterEngineTest, OutputBitsOfTheFormatBoundTheShift) {
                           {21, 9}, {22, 11}, {23, 13}, {99, kUntouched}, {-1, kUntouched}};
     for (const auto& c : cases) {
         engine.port0().format = c.format;
-        EXPECT_EQ(engine.integerLimit(kCustomBitShiftRight, false,
-                                      [&] { engine->updateCustomBitShiftRightMax(0); }),
-                  c.maximum)
+        EXPECT_EQ(
+            engine.integerLimit(kCustomBitShiftRight, false,
+                                [&] { handlers::updateCustomBitShiftRightMax(engine.port(0)); }),
+            c.maximum)
             << "format " << c.format;
     }
 }
@@ -117,40 +128,46 @@ TEST_F(LimitUpdaterEngineTest, SimulatorLimitsFollowTheSelectMode) {
         SCOPED_TRACE(std::string(c.what) + ", id " + std::to_string(c.id));
         auto& r = engine.port0();
         r.cameraSimulatorSelectMode = c.mode;
-        r.simulatorWidth = c.width;
-        r.simulatorLineGap = c.lineGap;
+        auto& s = engine->portState(0);
+        s.simulatorWidth = c.width;
+        s.simulatorLineGap = c.lineGap;
         r.cameraSimulatorHeight = 1024;
-        r.simulatorFrameGap = c.frameGap;
+        s.simulatorFrameGap = c.frameGap;
         r.cameraSimulatorLineRate = c.rate;
         r.cameraSimulatorFrameRate = c.rate;
-        EXPECT_EQ(engine.integerLimit(c.id, false,
-                                      [&] {
-                                          engine->updateCameraSimulatorWidthMax(0);
-                                          engine->updateCameraSimulatorLineGapMax(0);
-                                          engine->updateCameraSimulatorHeightMax(0);
-                                          engine->updateCameraSimulatorFrameGapMax(0);
-                                      }),
-                  c.maximum);
+        EXPECT_EQ(
+            engine.integerLimit(c.id, false,
+                                [&] {
+                                    handlers::updateCameraSimulatorWidthMax(engine.port(0));
+                                    handlers::updateCameraSimulatorLineGapMax(engine.port(0));
+                                    handlers::updateCameraSimulatorHeightMax(engine.port(0));
+                                    handlers::updateCameraSimulatorFrameGapMax(engine.port(0));
+                                }),
+            c.maximum);
     }
 }
 
 TEST_F(LimitUpdaterEngineTest, SimulatorRatesAreBoundByThePixelRate) {
     Engine engine;
     auto& r = engine.port0();
-    r.simulatorWidth = 1016;
-    EXPECT_DOUBLE_EQ(engine.doubleMaximum(kSimulatorLineRate,
-                                          [&] { engine->updateCameraSimulatorLineRateMax(0); }),
-                     976562.4999999999);
-    r.simulatorWidth = 65536;
+    auto& s = engine->portState(0);
+    s.simulatorWidth = 1016;
+    EXPECT_DOUBLE_EQ(
+        engine.doubleMaximum(kSimulatorLineRate,
+                             [&] { handlers::updateCameraSimulatorLineRateMax(engine.port(0)); }),
+        976562.4999999999);
+    s.simulatorWidth = 65536;
     r.cameraSimulatorHeight = 65536;
-    EXPECT_DOUBLE_EQ(engine.doubleMaximum(kSimulatorFrameRate,
-                                          [&] { engine->updateCameraSimulatorFrameRateMax(0); }),
-                     0.23280222541346268);
+    EXPECT_DOUBLE_EQ(
+        engine.doubleMaximum(kSimulatorFrameRate,
+                             [&] { handlers::updateCameraSimulatorFrameRateMax(engine.port(0)); }),
+        0.23280222541346268);
     // A frame of no lines has no finite rate.
     r.cameraSimulatorHeight = 0;
-    EXPECT_EQ(engine.doubleMaximum(kSimulatorFrameRate,
-                                   [&] { engine->updateCameraSimulatorFrameRateMax(0); }),
-              kUntouched);
+    EXPECT_EQ(
+        engine.doubleMaximum(kSimulatorFrameRate,
+                             [&] { handlers::updateCameraSimulatorFrameRateMax(engine.port(0)); }),
+        kUntouched);
 }
 
 TEST_F(LimitUpdaterEngineTest, DividersBoundTheirPhasesAndTheQueueTheSoftwarePulses) {
@@ -166,29 +183,30 @@ TEST_F(LimitUpdaterEngineTest, DividersBoundTheirPhasesAndTheQueueTheSoftwarePul
     };
     const Case cases[] = {
         {"phase 3", kTriggerInDownscale, true, [&] { r.triggerInDownscalePhase = 3; },
-         [&] { engine->updateTriggerInDownscaleMin(0); }, 4},
+         [&] { handlers::updateTriggerInDownscaleMin(engine.port(0)); }, 4},
         {"a negative phase", kTriggerInDownscale, true, [&] { r.triggerInDownscalePhase = -5; },
-         [&] { engine->updateTriggerInDownscaleMin(0); }, kUntouched},
+         [&] { handlers::updateTriggerInDownscaleMin(engine.port(0)); }, kUntouched},
         {"downscale 1", kTriggerInDownscalePhase, false, [&] { r.triggerInDownscale = 1; },
-         [&] { engine->updateTriggerInDownscalePhaseMax(0); }, 0},
+         [&] { handlers::updateTriggerInDownscalePhaseMax(engine.port(0)); }, 0},
         {"downscale 0", kTriggerInDownscalePhase, false, [&] { r.triggerInDownscale = 0; },
-         [&] { engine->updateTriggerInDownscalePhaseMax(0); }, 0},
+         [&] { handlers::updateTriggerInDownscalePhaseMax(engine.port(0)); }, 0},
         {"downscale 5", kTriggerInDownscalePhase, false, [&] { r.triggerInDownscale = 5; },
-         [&] { engine->updateTriggerInDownscalePhaseMax(0); }, 4},
+         [&] { handlers::updateTriggerInDownscalePhaseMax(engine.port(0)); }, 4},
         {"queue on", kSendSoftwareTrigger, false, [&] { r.triggerQueueMode = 1; },
-         [&] { engine->updateSendSoftwareTriggerMax(0); }, 2040},
+         [&] { handlers::updateSendSoftwareTriggerMax(engine.port(0)); }, 2040},
         {"queue off", kSendSoftwareTrigger, false, [&] { r.triggerQueueMode = 0; },
-         [&] { engine->updateSendSoftwareTriggerMax(0); }, 1},
+         [&] { handlers::updateSendSoftwareTriggerMax(engine.port(0)); }, 1},
         {"generator 2, phase 5", kPulseFormGen2Downscale, true,
-         [&] { r.pulseFormGenerators[2].downscalePhase = 5; },
-         [&] { engine->updateTriggerPulseFormGenDownscaleMin(0, 2); }, 6},
+         [&] { r.pulseFormGenDownscalePhase[2] = 5; },
+         [&] { handlers::updateTriggerPulseFormGenDownscaleMin(engine.port(0), 2); }, 6},
         {"generator 3, downscale 7", kPulseFormGen3DownscalePhase, false,
-         [&] { r.pulseFormGenerators[3].downscale = 7; },
-         [&] { engine->updateTriggerPulseFormGenDownscalePhaseMax(0, 3); }, 6},
+         [&] { r.pulseFormGenDownscale[3] = 7; },
+         [&] { handlers::updateTriggerPulseFormGenDownscalePhaseMax(engine.port(0), 3); }, 6},
         {"no generator 4", kPulseFormGen3DownscalePhase, false, [] {},
-         [&] { engine->updateTriggerPulseFormGenDownscalePhaseMax(0, 4); }, kUntouched},
+         [&] { handlers::updateTriggerPulseFormGenDownscalePhaseMax(engine.port(0), 4); },
+         kUntouched},
         {"a port without records", kSendSoftwareTrigger, false, [] {},
-         [&] { engine->updateSendSoftwareTriggerMax(5); }, kUntouched},
+         [&] { handlers::updateSendSoftwareTriggerMax(noSuchPort(engine)); }, kUntouched},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,7 +220,7 @@ TEST_F(LimitUpdaterEngineTest, DebugPixelLimitIsTheMonitoredParameterOfTheRuntim
     auto& r = engine.port0();
     struct Case {
         const char* what;
-        std::vector<DebugEntry> entries;
+        std::vector<handlers::DebugEntry> entries;
         std::int32_t source;
         std::int32_t maximum;
     };
@@ -215,11 +233,11 @@ TEST_F(LimitUpdaterEngineTest, DebugPixelLimitIsTheMonitoredParameterOfTheRuntim
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        r.debugEntries = c.entries;
+        engine->portState(0).debugEntries = c.entries;
         r.debugSource = c.source;
-        EXPECT_EQ(
-            engine.integerLimit(kDebugOutPixel, false, [&] { engine->updateDebugOutPixelMax(0); }),
-            c.maximum);
+        EXPECT_EQ(engine.integerLimit(kDebugOutPixel, false,
+                                      [&] { handlers::updateDebugOutPixelMax(engine.port(0)); }),
+                  c.maximum);
     }
 }
 

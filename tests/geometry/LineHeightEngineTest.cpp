@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineApplet.h"
+#include "handlers/Bindings.h"
 
 namespace qvex::test {
 namespace {
@@ -66,9 +67,9 @@ TEST_F(LineHeightEngineTest, TheImageTriggerModeChoosesTheLinesOfAnImage) {
         sim::clearJournal();
         EXPECT_EQ(thrownBy([&] {
                       if (c.setHeight) {
-                          harlox->setHeight(0, 500, true);
+                          raiseIfFailed(harlox.set(handlers::Height, 0, 500));
                       } else {
-                          harlox->setYOffset(0, 10, true);
+                          raiseIfFailed(harlox.set(handlers::YOffset, 0, 10));
                       }
                   }),
                   c.code);

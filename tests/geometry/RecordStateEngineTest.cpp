@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "EngineApplet.h"
+#include "handlers/Bindings.h"
+#include "handlers/geometry/Geometry.h"
 
 namespace qvex::test {
 namespace {
@@ -22,52 +24,54 @@ TEST_F(RecordStateEngineTest, LoadedValuesOutsideTheTablesNeitherCrashNorCorrupt
     struct Case {
         const char* what;
         std::function<void(PortParameters&)> place;
-        std::function<void(FgQdxWrapperImpl&)> set;
-        std::optional<std::int32_t> code;
+        std::function<Status(const EngineApplet&, bool throwOnError)> set;
+        std::int32_t code;                     // returned or thrown
         std::vector<std::string> firstWrites;  // the start of what reaches the design
+        bool throwOnError = true;
     };
     const Case cases[] = {
         {"an unknown pixel format refuses a width before any arithmetic",
          [](PortParameters& r) { r.pixelFormat = 0; },
-         [](FgQdxWrapperImpl& a) { a.setWidth(0, 512, true); },
+         [](const EngineApplet& a, bool t) { return a.set(handlers::Width, 0, 512, t); },
          FG_ERROR_UNSUPPORTED_MODE,
          {}},
         {"... a height",
          [](PortParameters& r) { r.pixelFormat = 789; },
-         [](FgQdxWrapperImpl& a) { a.setHeight(0, 512, true); },
+         [](const EngineApplet& a, bool t) { return a.set(handlers::Height, 0, 512, t); },
          FG_ERROR_UNSUPPORTED_MODE,
          {}},
         {"... a vantage point",
          [](PortParameters& r) { r.pixelFormat = 262; },
-         [](FgQdxWrapperImpl& a) { a.setVantagePoint(0, 1, true); },
+         [](const EngineApplet& a, bool t) { return a.set(handlers::VantagePoint, 0, 1, t); },
          FG_ERROR_UNSUPPORTED_MODE,
          {}},
         {"... a sensor width",
          [](PortParameters& r) { r.pixelFormat = -1; },
-         [](FgQdxWrapperImpl& a) { a.setSensorWidth(0, 2048, true); },
+         [](const EngineApplet& a, bool t) { return a.set(handlers::SensorWidth, 0, 2048, t); },
          FG_ERROR_UNSUPPORTED_MODE,
          {}},
         {"a table format sets it right again",
          [](PortParameters& r) { r.pixelFormat = 0; },
-         [](FgQdxWrapperImpl& a) { a.setPixelFormat(0, 785, true); },
-         std::nullopt,
+         [](const EngineApplet& a, bool t) { return a.set(handlers::PixelFormat, 0, 785, t); },
+         0,
          {"Device1_Process0_Buffer_0_PixelFormat=8"}},
         {"a region whose end passes 32 bits is not written",
          [](PortParameters& r) { r.xOffset = -8; },
-         [](FgQdxWrapperImpl& a) { a.setHeight(0, 512, true); },
+         [](const EngineApplet& a, bool t) { return a.set(handlers::Height, 0, 512, t); },
          FG_ERROR_VALUE_NOT_ALLOWED,
          {}},
         {"a vantage point outside the table mirrors nothing",
          [](PortParameters& r) { r.vantagePoint = 7; },
-         [](FgQdxWrapperImpl& a) { a.setHeight(0, 512, true); },
-         std::nullopt,
+         [](const EngineApplet& a, bool t) { return a.set(handlers::Height, 0, 512, t); },
+         0,
          {"Device1_Process0_Buffer_0_SensorWidth=1024", "Device1_Process0_Buffer_0_XMirror=0",
           "Device1_Process0_Buffer_0_YMirror=0", "Device1_Process0_Buffer_0_SensorHeight=1"}},
-        {"without throwing, a refusal only returns",
-         [](PortParameters& r) { r.pixelFormat = 0; },
-         [](FgQdxWrapperImpl& a) { a.setWidth(0, 512, false); },
-         std::nullopt,
-         {}},
+        {"without throwing, a failure while applying only returns",
+         [](PortParameters& r) { r.xOffset = -8; },
+         [](const EngineApplet& a, bool t) { return a.set(handlers::Height, 0, 512, t); },
+         FG_ERROR_VALUE_NOT_ALLOWED,
+         {},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,7 +83,13 @@ TEST_F(RecordStateEngineTest, LoadedValuesOutsideTheTablesNeitherCrashNorCorrupt
         ASSERT_NE(widthMax, nullptr);
         const auto limit = widthMax->value.int32Limits.maximum;
         sim::clearJournal();
-        EXPECT_EQ(thrownBy([&] { c.set(*tarvik.operator->()); }), c.code);
+        if (c.throwOnError) {
+            EXPECT_EQ(outcomeOf([&] { return c.set(tarvik, true); }), c.code);
+        } else {
+            Status returned = 0;
+            EXPECT_EQ(thrownBy([&] { returned = c.set(tarvik, false); }), std::nullopt);
+            EXPECT_EQ(returned, c.code);
+        }
         const auto writes = designWrites();
         if (c.firstWrites.empty()) {
             EXPECT_EQ(writes, std::vector<std::string>{});
@@ -101,16 +111,16 @@ TEST_F(RecordStateEngineTest, LoadedValuesOutsideTheTablesNeitherCrashNorCorrupt
 
 TEST_F(RecordStateEngineTest, GeometryLimitsStayWhileThePixelFormatIsUnknown) {
     EngineApplet tarvik;
-    tarvik->setXOffset(0, 16, true);
+    EXPECT_EQ(tarvik.set(handlers::XOffset, 0, 16), 0);
     auto* widthMax = tarvik->parameterNode(0, kWidthId);
     ASSERT_NE(widthMax, nullptr);
     EXPECT_EQ(widthMax->value.int32Limits.maximum, 16368);
     tarvik.port0().pixelFormat = 0;
     tarvik.port0().xOffset = 32;
-    tarvik->updateWidthMax(0);
+    handlers::updateWidthMax(tarvik.port(0));
     EXPECT_EQ(widthMax->value.int32Limits.maximum, 16368);
     tarvik.port0().pixelFormat = 785;
-    tarvik->updateWidthMax(0);
+    handlers::updateWidthMax(tarvik.port(0));
     EXPECT_EQ(widthMax->value.int32Limits.maximum, 16352);
 }
 

@@ -14,7 +14,8 @@
 
 #include "AppletHarness.h"
 #include "core/FgQdxWrapperImpl.h"
-#include "core/StatusCode.h"
+#include "handlers/Binding.h"
+#include "handlers/Status.h"
 #include "hapsvc.h"
 
 namespace qvex::test {
@@ -59,6 +60,13 @@ public:
     FgQdxWrapperImpl* operator->() const { return object_.get(); }
     FgQdxWrapperImpl& object() const { return *object_; }
     PortParameters& port0() const { return object_->record(0); }
+    handlers::Port port(std::uint32_t index) const { return object_->port(index); }
+    // Runs the 32-bit setter of a binding on a port, as the dispatcher does.
+    Status set(const handlers::HandlerBinding& binding, std::uint32_t index, std::int32_t value,
+               bool throwOnError = true) const {
+        auto p = port(index);
+        return std::get<handlers::SetInt32>(binding.set)(p, value, throwOnError);
+    }
 
 private:
     std::unique_ptr<FgQdxWrapperImpl> object_;
@@ -74,6 +82,15 @@ inline std::optional<std::int32_t> thrownBy(const std::function<void()>& call) {
         return s.code;
     }
     return std::nullopt;
+}
+
+// What a setter returns, or the status code it throws.
+inline std::int32_t outcomeOf(const std::function<Status()>& call) {
+    try {
+        return call();
+    } catch (const StatusCode& s) {
+        return s.code;
+    }
 }
 
 }  // namespace qvex::test

@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <span>
 
-#include "core/DesignKey.h"  // generated: enum class DesignKey, one per design-parameter template
+#include "registry/DesignKey.h"  // generated: enum class DesignKey, one per design-parameter template
+
+namespace qvex {
+struct PortParameters;
+}
 
 namespace qvex::handlers {
 struct HandlerBinding;
@@ -69,14 +73,6 @@ struct DispatchRow {
     const handlers::HandlerBinding* handler;  // null unless a treatment is Handler
 };
 
-// A start value of the per-port record that differs from the common one;
-// port -1 stands for every port.
-struct RecordStart {
-    const char* field;  // the SDK name of the field
-    double value;
-    std::int8_t port;
-};
-
 // The library's constant answers to Info queries.
 struct InfoAnswers {
     const char* productVersion;  // "2.1.2.6"
@@ -122,7 +118,9 @@ struct AppletDescription {
     std::span<const std::uint8_t> image;
     // Sorted by id: every id the dispatchers serve on each port.
     std::span<const DispatchRow> dispatch;
-    std::span<const RecordStart> recordStarts;
+    // Sets the start values of a port's record in which the applet differs
+    // from the record's own.
+    void (*recordStarts)(PortParameters& record, std::uint32_t port);
     // Entries of each lookup table of a port.
     std::uint32_t lutEntries;
     InfoAnswers info;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""tools/appletgen/infogen.py: what it refuses and what it writes.
+"""tools/appletgen: the value tables and the parameter information, what the
+generator refuses of them and what it writes.
 
 The generator runs as the build runs it, on a copy of applets/, so that a case
 can break one entry of the value tables, the rows or an applet's limits.
@@ -15,7 +16,7 @@ import unittest
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-GENERATOR = ROOT / "tools" / "appletgen" / "infogen.py"
+GENERATOR = ROOT / "tools" / "appletgen" / "appletgen.py"
 APPLETS = ["Tarvik", "Selmor", "Dunvel", "Harlox", "Pernid", "Quobel", "Ristan", "Velmok",
            "Zandor", "Fennic"]
 
@@ -47,8 +48,8 @@ class InfogenCase(unittest.TestCase):
                                str(self.applets)], capture_output=True, text=True)
 
     def generate(self, name: str) -> subprocess.CompletedProcess:
-        return self.run_generator("applet", "--name", name, "--out",
-                                  str(self.tmp / "out" / name / "parameter_info.cpp"))
+        return self.run_generator("applet", "--name", name, "--out-dir",
+                                  str(self.tmp / "out" / name))
 
 
 class Refusals(InfogenCase):
@@ -119,8 +120,8 @@ class Output(InfogenCase):
         self.assertIn('.unit = "\\265s"', text)
 
     def test_ids_header_names_every_table_in_file_order(self):
-        out = self.tmp / "ValueTableId.h"
-        result = self.run_generator("ids", "--out", str(out))
+        out = self.tmp / "out" / "handlers" / "ValueTableId.h"
+        result = self.run_generator("shared", "--out-dir", str(self.tmp / "out"))
         self.assertEqual(result.returncode, 0, result.stderr)
         text = out.read_text()
         self.assertLess(text.index("    YesNo,"), text.index("    OnOff,"))

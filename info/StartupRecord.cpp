@@ -1,4 +1,4 @@
-#include "core/StartupRecord.h"
+#include "info/StartupRecord.h"
 
 #include <atomic>
 

@@ -1,39 +1,22 @@
-#!/usr/bin/env python3
-"""Turns the value tables and the parameter information in applets/ into C++.
+"""The value tables and the parameter-information rows of an applet.
 
-Commands:
-  ids --applets-dir DIR --out FILE
-      FILE: the header core/ValueTableId.h, one ValueTableId per table of
-      applets/shared/value_tables.toml
-  applet --applets-dir DIR --name NAME --out FILE
-      FILE: the applet's parameter_info.cpp: its value tables per port, the
-      rows of its parameter information and the enumeration symbols
-      (info/ParameterInfoContent.h)
-
-Inputs: applets/shared/value_tables.toml, applets/shared/parameter_info.toml,
-applets/<Name>/parameter_info.toml, and of applets/<Name>/applet.toml the
-ports, scan, colour, [lut] and [sdk] list. Every check runs before anything is
-written; a broken invariant ends the run with status 1 and a message naming
-the file and the entry. Standard library only.
+Part of the model (model.py): load_tables() reads applets/shared/
+value_tables.toml once; fill() gives an applet its tables per port, its
+parameter-information rows (applets/shared/parameter_info.toml with the
+applet's own limits) and its enumeration symbols, checking each invariant.
 """
 
 from __future__ import annotations
 
 import dataclasses
 import re
-import sys
 from pathlib import Path
 
-import behaviour
-from appletgen import (APPLET_FILE, CATALOGUE_FILE, SHARED, DescriptionError, load_catalogue,
-                       cpp_string, read_toml, require, run_commands,
-                       write_if_changed)
+from model import (APPLET_FILE, CATALOGUE_FILE, SHARED, Applet, DescriptionError, latin1,
+                   read_toml, require)
 
 TABLES_FILE = "value_tables.toml"
 CONTENT_FILE = "parameter_info.toml"  # shared rows, and each applet's limits
-
-# The SDK ids that the runtime serves or Info answers: no record of their own.
-RUNTIME_IDS = {601, 3050, 3060, 3070, 3080, 3090, 5210}
 
 APPLET_WORDS = {"area", "line", "bayer", "rgb", "gray", "two_cameras"}
 PORT_WORDS = {"port1"}
@@ -63,52 +46,47 @@ PATH_SEPARATOR = " > "
 IDENTIFIER = re.compile(r"^[A-Z][A-Za-z0-9]*$")
 
 
-# ---------------------------------------------------------------------------
-# Applet traits
-
-
 @dataclasses.dataclass(frozen=True)
 class AppletTraits:
+    """What the tables and rows ask of an applet."""
     name: str
     ports: int
     words: frozenset[str]  # the applet's words for `when`
     lut_entries: int
     sdk: dict[str, int]  # the [sdk] list: name to id
     catalogue: dict[str, int]  # every SDK name the applets know: name to id
+    runtime_served: frozenset[str]  # names the SDK runtime answers: no record of their own
     # Limits the handlers enforce too, from the applet's [geometry] and
     # [camera_simulator], so that both read one value.
     handler_limits: dict[str, int]
 
 
-def load_traits(applets_dir: Path, name: str) -> AppletTraits:
-    catalogue = load_catalogue(applets_dir / SHARED / CATALOGUE_FILE)
-    path = applets_dir / name / APPLET_FILE
-    data = read_toml(path)
-    head = require(path, data, "applet", dict, "top level")
-    ports = require(path, head, "ports", int, "[applet]")
-    scan = require(path, head, "scan", str, "[applet]")
-    colour = require(path, head, "colour", str, "[applet]")
-    in_bits = require(path, require(path, data, "lut", dict, "top level"), "in_bits", int, "[lut]")
-    names = require(path, require(path, data, "sdk", dict, "top level"), "parameters", list, "[sdk]")
-    sdk = {}
-    for i, sdk_name in enumerate(names):
-        if sdk_name not in catalogue:
-            raise DescriptionError(path, f"[sdk] parameters[{i}] '{sdk_name}': not in "
-                                   f"{CATALOGUE_FILE}")
-        sdk[sdk_name] = catalogue[sdk_name].id
-    words = {scan, colour} | ({"two_cameras"} if ports == 2 else set())
-    geometry = behaviour.load_geometry(DescriptionError, path, data)
-    simulator = behaviour.load_camera_simulator(DescriptionError, path, data)
-    handler_limits = {
-        "sensor_width_min": geometry.min_width,
-        "sensor_width_max": geometry.roi_limit,
-        "width_step": geometry.width_quantum,
-        "sensor_height_min": geometry.min_height,
-        "sensor_height_max": geometry.height_limit,
-        "simulator_width_max": simulator.width_limit,
-    }
-    return AppletTraits(name, ports, frozenset(words), 1 << in_bits, sdk,
-                        {n: entry.id for n, entry in catalogue.items()}, handler_limits)
+def traits_of(applet: Applet) -> AppletTraits:
+    geometry, simulator = applet.geometry, applet.camera_simulator
+    catalogue = applet.shared.catalogue
+    return AppletTraits(
+        applet.name, applet.ports, applet.words, applet.lut_length,
+        {name: pid for name, pid, _ in applet.sdk},
+        {name: entry.id for name, entry in catalogue.items()},
+        frozenset(name for name, entry in catalogue.items() if entry.runtime_served),
+        {
+            "sensor_width_min": geometry.min_width,
+            "sensor_width_max": geometry.roi_limit,
+            "width_step": geometry.width_quantum,
+            "sensor_height_min": geometry.min_height,
+            "sensor_height_max": geometry.height_limit,
+            "simulator_width_max": simulator.width_limit,
+        })
+
+
+def fill(applet: Applet, applets_dir: Path) -> None:
+    """Gives the applet its tables, rows and symbols."""
+    traits = traits_of(applet)
+    tables_path = applets_dir / SHARED / TABLES_FILE
+    applet.tables = applet_tables(applet.shared.tables, traits, tables_path)
+    applet.info_rows = applet_rows(applets_dir, applet.shared.info_data, traits, applet.tables)
+    applet.symbols = enumeration_symbols(applets_dir / SHARED / CONTENT_FILE, applet.info_rows,
+                                         applet.tables)
 
 
 def check_when(path: Path, entry: dict, where: str, allowed: set[str]) -> tuple[str, ...]:
@@ -124,13 +102,6 @@ def check_when(path: Path, entry: dict, where: str, allowed: set[str]) -> tuple[
 
 def meets(when: tuple[str, ...], words: frozenset[str] | set[str]) -> bool:
     return not when or any(word in words for word in when)
-
-
-def latin1(path: Path, where: str, text: str) -> bytes:
-    try:
-        return text.encode("latin-1")
-    except UnicodeEncodeError:
-        raise DescriptionError(path, f"{where}: text {text!r} is not Latin-1") from None
 
 
 # ---------------------------------------------------------------------------
@@ -167,8 +138,7 @@ def read_rows(path: Path, rows, where: str) -> tuple[tuple[str, int, str], ...]:
     return tuple(out)
 
 
-def load_tables(applets_dir: Path) -> dict[str, Table]:
-    path = applets_dir / SHARED / TABLES_FILE
+def load_tables(path: Path) -> dict[str, Table]:
     data = require(path, read_toml(path), "table", dict, "top level")
     tables = {}
     for name, entry in data.items():
@@ -295,11 +265,10 @@ def check_number(path: Path, where: str, kind: str, value, what: str):
     return float(value)
 
 
-def applet_rows(applets_dir: Path, traits: AppletTraits,
+def applet_rows(applets_dir: Path, data: dict, traits: AppletTraits,
                 tables: dict[str, list[list[tuple[str, int, str]]]]) -> list[Row]:
     """The applet's parameter-information rows, parent before child, in creation order."""
     shared_path = applets_dir / SHARED / CONTENT_FILE
-    data = read_toml(shared_path)
     constants = data.get("constants", {})
     raw = require(shared_path, require(shared_path, data, "info", dict, "top level"), "rows",
                   list, "[info]")
@@ -423,7 +392,7 @@ def check_coverage(path: Path, traits: AppletTraits, rows: list[Row]) -> None:
         if names.count(name) > 1:
             raise DescriptionError(path, f"{traits.name}: '{name}' has {names.count(name)} rows")
     for name, sdk_id in traits.sdk.items():
-        if sdk_id not in RUNTIME_IDS and name not in names:
+        if name not in traits.runtime_served and name not in names:
             raise DescriptionError(path, f"{traits.name}: SDK parameter '{name}' has no row")
 
 
@@ -449,165 +418,3 @@ def enumeration_symbols(path: Path, rows: list[Row],
                     raise DescriptionError(path, f"identifier '{identifier}' stands for both "
                                            f"{symbols[identifier]} and {value}")
     return sorted(symbols.items(), key=lambda s: s[0].encode("latin-1"))
-
-
-# ---------------------------------------------------------------------------
-# Output
-
-
-def cpp_text(text: str | None) -> str:
-    """A C++ literal of the text's Latin-1 bytes; nullptr for none."""
-    return "nullptr" if text is None else cpp_string(text, "latin-1")
-
-
-def cpp_double(value: float) -> str:
-    return repr(float(value))
-
-
-def render_rows_array(name: str, rows: list[tuple[str, int, str]]) -> str:
-    body = "\n".join(f"    {{{cpp_text(d)}, {v}, {cpp_text(i)}}}," for d, v, i in rows)
-    return f"constexpr ValueTableRow {name}[] = {{\n{body}\n}};\n"
-
-
-def render_info_row(index: int, row: Row) -> str:
-    """The row's designated initializer; fields its kind does not use keep their defaults."""
-    fields = [f".parent = {row.parent}", f".displayName = {cpp_text(row.display)}"]
-    if row.kind != "category":
-        fields = [f".kind = {KINDS[row.kind][0]}"] + fields + [
-            f".name = {cpp_text(row.name)}", f".id = {row.id}", f".access = {row.access}",
-            f".rangeClass = {row.range_class}", f".unit = {cpp_text(row.unit)}"]
-    if row.kind in INTEGER_RANGES:
-        fields += [f".{field} = {value}" for field, value in zip(("minimum", "maximum", "step"),
-                                                                 row.limits)]
-    elif row.kind in ("double", "doublearray"):
-        fields += [f".{field} = {cpp_double(value)}"
-                   for field, value in zip(("realMinimum", "realMaximum", "realStep"), row.limits)]
-    if row.kind.endswith("array"):
-        fields.append(f".elementCount = {row.count}")
-    elif row.kind == "enum":
-        fields.append(f".entries = ValueTableId::{row.entries}")
-    elif row.kind == "string" and row.filter is not None:
-        fields.append(f".filter = {cpp_text(row.filter)}")
-    return f"    {{{', '.join(fields)}}},  // {index}"
-
-
-def render_applet(traits: AppletTraits, table_names: list[str],
-                  tables: dict[str, list[list[tuple[str, int, str]]]], rows: list[Row],
-                  symbols: list[tuple[str, int]]) -> str:
-    arrays, spans = [], []
-    for name in table_names:
-        per_port = tables[name]
-        port_spans = []
-        for port, port_rows in enumerate(per_port):
-            if not port_rows:
-                port_spans.append("{}")
-            elif port > 0 and port_rows == per_port[0]:
-                port_spans.append(port_spans[0])
-            else:
-                array = f"{name}Rows" if port == 0 else f"{name}RowsPort{port}"
-                arrays.append(render_rows_array(array, port_rows))
-                port_spans.append(array)
-        port_spans += ["{}"] * (2 - len(port_spans))
-        spans.append(f"    PortTables{{{{{port_spans[0]}, {port_spans[1]}}}}},  // {name}")
-    info_rows = "\n".join(render_info_row(i, row) for i, row in enumerate(rows))
-    symbol_rows = "\n".join(f"    {{{cpp_text(n)}, {v}}}," for n, v in symbols)
-    return f"""\
-// Generated by tools/appletgen/infogen.py from applets/{SHARED}/{TABLES_FILE},
-// applets/{SHARED}/{CONTENT_FILE} and applets/{traits.name}/; edit those, not this file.
-#include <array>
-#include <cstdint>
-#include <span>
-
-#include "info/ParameterInfoContent.h"
-
-namespace qvex::applet {{
-namespace {{
-
-{chr(10).join(arrays)}
-struct PortTables {{
-    std::span<const ValueTableRow> port[2];
-}};
-
-// Indexed by ValueTableId.
-constexpr std::array<PortTables, valueTableCount> valueTables = {{{{
-{chr(10).join(spans)}
-}}}};
-
-constexpr InfoRow infoRows[] = {{
-{info_rows}
-}};
-
-constexpr EnumerationSymbol symbols[] = {{
-{symbol_rows}
-}};
-
-}}  // namespace
-
-std::span<const ValueTableRow> valueTable(ValueTableId table, std::int32_t port) {{
-    const auto index = static_cast<std::size_t>(table);
-    if (index >= valueTables.size() || port < 0 || port >= {traits.ports}) {{
-        return {{}};
-    }}
-    return valueTables[index].port[port];
-}}
-
-std::span<const InfoRow> parameterInfoRows() {{ return infoRows; }}
-
-std::span<const EnumerationSymbol> enumerationSymbols() {{ return symbols; }}
-
-}}  // namespace qvex::applet
-"""
-
-
-def render_ids_header(names: list[str]) -> str:
-    enumerators = "\n".join(f"    {name}," for name in names)
-    return f"""\
-// Generated by tools/appletgen/infogen.py from applets/{SHARED}/{TABLES_FILE};
-// edit that, not this file.
-#pragma once
-
-#include <cstddef>
-#include <cstdint>
-
-namespace qvex::applet {{
-
-// A value table by name. Each applet library answers its rows per port
-// through valueTable() (handlers/ValueTable.h); a table the applet does not
-// have is empty there.
-enum class ValueTableId : std::uint16_t {{
-{enumerators}
-}};
-
-inline constexpr std::size_t valueTableCount = {len(names)};
-
-}}  // namespace qvex::applet
-"""
-
-
-def command_ids(args) -> None:
-    names = list(load_tables(args.applets_dir))
-    write_if_changed(args.out, render_ids_header(names).encode("utf-8"))
-
-
-def command_applet(args) -> None:
-    tables_path = args.applets_dir / SHARED / TABLES_FILE
-    table_defs = load_tables(args.applets_dir)
-    traits = load_traits(args.applets_dir, args.name)
-    tables = applet_tables(table_defs, traits, tables_path)
-    rows = applet_rows(args.applets_dir, traits, tables)
-    symbols = enumeration_symbols(args.applets_dir / SHARED / CONTENT_FILE, rows, tables)
-    text = render_applet(traits, list(table_defs), tables, rows, symbols)
-    write_if_changed(args.out, text.encode("utf-8"))
-
-
-def main(argv: list[str] | None = None) -> int:
-    return run_commands("infogen", __doc__, [
-        ("ids", "the ValueTableId header", command_ids,
-         [("--applets-dir", Path), ("--out", Path)]),
-        ("applet", "parameter_info.cpp of one applet", command_applet,
-         [("--applets-dir", Path), ("--name", str), ("--out", Path)]),
-    ], argv)
-
-
-if __name__ == "__main__":
-    sys.exit(main())

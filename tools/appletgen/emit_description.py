@@ -1,0 +1,202 @@
+"""An applet's description.cpp and its simulated hardware-applet image."""
+
+from __future__ import annotations
+
+import struct
+import zlib
+
+from cppwriter import byte_rows, cpp_string, cpp_value, generated_by
+from model import (APPLET_FILE, IMAGE_TYPES, REGISTER_BITS, SHARED, Applet, design_key_slots)
+
+REGISTER_BASE = 4096
+REGISTER_STRIDE = 8
+
+SCANS = {"area": "ScanType::Area", "line": "ScanType::Line"}
+COLOURS = {"bayer": "ColourMode::Bayer", "rgb": "ColourMode::Rgb", "gray": "ColourMode::Gray"}
+ACCESS_CPP = {1: "DesignRead", 2: "DesignWrite", 3: "DesignRead | DesignWrite"}
+SET_TREATMENTS = {"handler": "SetTreatment::Handler", "readonly": "SetTreatment::ReadOnly"}
+GET_TREATMENTS = {
+    "handler": "GetTreatment::Handler",
+    "runtime": "GetTreatment::Runtime",
+    "nr_of_processes": "GetTreatment::NrOfProcesses",
+    "param_descr": "GetTreatment::ParamDescr",
+}
+
+
+def render_image(applet: Applet) -> str:
+    lines = ["QVEXHAP 1", f"# generated from applets/{applet.name}", f"applet {applet.name}"]
+    registers = []
+    for position, (name, type_code, access) in enumerate(applet.design):
+        image_type = IMAGE_TYPES[type_code]
+        value = applet.image_values.get(name)
+        if value is None:
+            value = {"double": "0.0", "string": ""}.get(image_type, "0")
+        if image_type == "int32array":
+            value = f"{applet.lut_length} {value}"
+        lines.append(f"param {name} {image_type} {value}")
+        registers.append(f"register {name} {REGISTER_BASE + REGISTER_STRIDE * position} "
+                         f"{REGISTER_BITS[image_type]} {1 if access & 2 else 0}")
+    lines += [f"param {p.name} {p.type} {p.value}" for p in applet.image_extras]
+    lines += registers
+    lines += [f"event {name} 0" for name in dict.fromkeys(d for d, _ in applet.event_pairs)]
+    return "\n".join(lines) + "\n"
+
+
+_ICON_COLOURS = {"bayer": (0x2e, 0x7d, 0x32), "rgb": (0x15, 0x65, 0xc0),
+                 "gray": (0x61, 0x61, 0x61)}
+
+
+def render_icon(name: str, scan: str, colour: str) -> bytes:
+    """A 32 x 32 RGBA PNG: the colour mode's colour, a frame, and horizontal
+    lines for a line-scan applet or a filled square for an area-scan one, with
+    a mark from the name's letters so that no two icons are equal."""
+    size = 32
+    base = _ICON_COLOURS[colour]
+    mark = ord(name[0]) + ord(name[-1])
+    rows = []
+    for y in range(size):
+        row = bytearray([0])  # filter: none
+        for x in range(size):
+            edge = x in (0, size - 1) or y in (0, size - 1)
+            inner = 8 <= x < 24 and 8 <= y < 24
+            if edge:
+                pixel = (255, 255, 255, 255)
+            elif scan == "line" and inner and y % 4 == 0:
+                pixel = (255, 255, 255, 255)
+            elif scan == "area" and inner:
+                pixel = (255, 255, 255, 200)
+            elif y == size - 3 and 2 <= x < 2 + (mark % 28):
+                pixel = (255, 214, 0, 255)
+            else:
+                pixel = (*base, 255)
+            row += bytes(pixel)
+        rows.append(bytes(row))
+
+    def chunk(kind: bytes, data: bytes) -> bytes:
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+
+
+def render_record_starts(applet: Applet) -> str:
+    """The body of the function that sets the applet's own start values."""
+    common = [s for s in applet.record_starts if s.port < 0]
+    lines = [f"    r.{s.field} = {cpp_value(s.type, s.value)};" for s in common]
+    for port in (0, 1):
+        own = [s for s in applet.record_starts if s.port == port]
+        if own:
+            lines.append(f"    if (port == {port}) {{")
+            lines += [f"        r.{s.field} = {cpp_value(s.type, s.value)};" for s in own]
+            lines.append("    }")
+    if not lines:
+        lines = ["    static_cast<void>(r);"]
+    if not any(s.port >= 0 for s in applet.record_starts):
+        lines.append("    static_cast<void>(port);")
+    return "\n".join(lines)
+
+
+def render(applet: Applet, image: bytes) -> str:
+    sdk = "\n".join(f"    {{{cpp_string(n)}, {i}, {cpp_string(d)}}},  // {k}"
+                    for k, (n, i, d) in enumerate(applet.sdk))
+    design = "\n".join(f"    {{{cpp_string(n)}, {t}, {ACCESS_CPP[a]}}},  // {k}"
+                       for k, (n, t, a) in enumerate(applet.design))
+    events = "\n".join(f"    {{{cpp_string(d)}, {cpp_string(s)}}},"
+                       for d, s in applet.event_pairs)
+    slots = "\n".join(
+        f"    slots[static_cast<std::size_t>(DesignKey::{key})] = DesignKeySlot{{{{{p0}, {p1}}}}};"
+        for key, (p0, p1) in design_key_slots(applet, applet.name).items())
+    dispatch = "\n".join(
+        f"    {{{r.id}, {cpp_string(r.name)}, {SET_TREATMENTS[r.set]}, {GET_TREATMENTS[r.get]}, "
+        f"{'&handlers::' + r.handler if r.handler else 'nullptr'}}},"
+        for r in applet.dispatch)
+    icon = render_icon(applet.name, applet.scan, applet.colour)
+    info, g, c = applet.info, applet.geometry, applet.camera_simulator
+    return f"""\
+{generated_by(f"applets/{applet.name}/{APPLET_FILE} and applets/{SHARED}/")}\
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "handlers/Bindings.h"
+#include "handlers/PortParameters.h"
+#include "registry/AppletDescription.h"
+
+namespace qvex::applet {{
+namespace {{
+
+constexpr SdkParameterDef sdkParameters[] = {{
+{sdk}
+}};
+
+constexpr DesignParameterDef designParameters[] = {{
+{design}
+}};
+
+constexpr EventPairDef eventPairs[] = {{
+{events}
+}};
+
+constexpr std::array<DesignKeySlot, designKeyCount> designKeySlots = [] {{
+    std::array<DesignKeySlot, designKeyCount> slots{{}};
+    for (auto& slot : slots) {{
+        slot = DesignKeySlot{{{{-1, -1}}}};
+    }}
+{slots}
+    return slots;
+}}();
+
+constexpr std::uint8_t image[] = {{
+{byte_rows(image)}
+}};
+
+constexpr DispatchRow dispatchRows[] = {{
+{dispatch}
+}};
+
+// The applet's start values where they differ from the record's.
+void recordStarts(PortParameters& r, std::uint32_t port) {{
+{render_record_starts(applet)}
+}}
+
+constexpr std::uint8_t icon[] = {{
+{byte_rows(icon)}
+}};
+
+constexpr AppletDescription description{{
+    {cpp_string(applet.name)},
+    {cpp_string(applet.version)},
+    {applet.ports},
+    {applet.trigger_process},
+    {SCANS[applet.scan]},
+    {COLOURS[applet.colour]},
+    sdkParameters,
+    designParameters,
+    eventPairs,
+    designKeySlots,
+    image,
+    dispatchRows,
+    recordStarts,
+    {applet.lut_length},
+    InfoAnswers{{
+        {cpp_string(info.product_version)},
+        {cpp_string(info.build)},
+        {cpp_string(info.category)},
+        {cpp_string(info.properties)},
+        {cpp_string(info.text)},
+        {{{cpp_string(info.identifiers[0])}, {cpp_string(info.identifiers[1])}}},
+        icon,
+    }},
+    GeometryLimits{{{g.roi_limit}, {g.right_sensor_width_cap}, {g.min_width}, {g.width_quantum},
+                   {g.min_height}, {g.height_limit}, {g.dram_banks}}},
+    CameraSimulatorLimits{{{c.pixels_per_clock}, {c.width_limit}, {c.max_pixel_rate!r}}},
+}};
+
+}}  // namespace
+
+const AppletDescription& appletDescription() {{ return description; }}
+
+}}  // namespace qvex::applet
+"""

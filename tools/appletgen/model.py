@@ -1,0 +1,829 @@
+"""The applet descriptions as one checked model.
+
+Every file of applets/ is read and checked exactly once per run: the shared
+files by load_shared(), an applet's own files by load_applet(). A broken
+invariant raises DescriptionError naming the file and the entry; nothing is
+written before the whole model stands. Standard library only.
+"""
+
+from __future__ import annotations
+
+import dataclasses
+import re
+import tomllib
+from pathlib import Path
+
+SHARED = "shared"
+CATALOGUE_FILE = "sdk_parameters.toml"
+EVENTS_FILE = "events.toml"
+ACCESS_FILE = "design_access.toml"
+INFO_FILE = "info.toml"
+APPLET_FILE = "applet.toml"
+
+SDK_ID_MIN = 90
+SDK_ID_MAX = 900013
+MAX_EVENTS = 64  # one bit of a 64-bit event mask each
+
+SCANS = ("area", "line")
+COLOURS = ("bayer", "rgb", "gray")
+ACCESS_BITS = {"read": 1, "write": 2, "readwrite": 3}
+
+# Image value type of each design type code.
+IMAGE_TYPES = {1: "int32", 2: "int32", 3: "int64", 4: "int64", 5: "double", 6: "string",
+               4096: "int32array"}
+# Register width by image type: 64-bit values take a 64-bit register.
+REGISTER_BITS = {"int32": 32, "int64": 64, "double": 64, "string": 64, "int32array": 32}
+
+SET_TREATMENTS = ("handler", "readonly")
+GET_TREATMENTS = ("handler", "runtime", "nr_of_processes", "param_descr")
+# Gets the SDK runtime answers itself: such parameters have no record of their own.
+RUNTIME_GETS = ("runtime", "nr_of_processes")
+FIELD_TYPES = ("int32", "uint64", "double", "string", "lut")
+CATALOGUE_KEYS = {"id", "description", "handler", "set", "get", "unlisted", "field", "type",
+                  "start"}
+FIELD = re.compile(r"^([a-z][A-Za-z0-9]*)(?:\[(\d+)\])?$")
+
+DESIGN_PREFIX = re.compile(r"^Device1_Process(\d+)_(.+)$")
+BOARD_PATHS = ("AppletProperties_", "BoardStatus_")
+# Camera numbers inside a design path (the trigger process names its per-camera
+# units after the camera).
+CAMERA_IN_PATH = re.compile(r"(CameraControl|CamTrigger|Cam)(\d+)")
+
+
+class DescriptionError(Exception):
+    """A description that breaks an invariant; the text names file and entry."""
+
+    def __init__(self, path: Path | str, message: str):
+        super().__init__(f"{path}: {message}")
+
+
+# ---------------------------------------------------------------------------
+# Reading
+
+
+def read_toml(path: Path) -> dict:
+    try:
+        with path.open("rb") as f:
+            return tomllib.load(f)
+    except FileNotFoundError:
+        raise DescriptionError(path, "file not found") from None
+    except tomllib.TOMLDecodeError as e:
+        raise DescriptionError(path, f"not valid TOML: {e}") from None
+
+
+def require(path: Path, table: dict, key: str, kind: type | tuple, where: str):
+    if key not in table:
+        raise DescriptionError(path, f"{where}: missing key '{key}'")
+    value = table[key]
+    # bool is an int in Python; no field here takes a bool.
+    if isinstance(value, bool) or not isinstance(value, kind):
+        raise DescriptionError(path, f"{where}: '{key}' has the wrong type ({value!r})")
+    return value
+
+
+def string_list(path: Path, table: dict, key: str, where: str) -> list[str]:
+    values = require(path, table, key, list, where)
+    for i, v in enumerate(values):
+        if not isinstance(v, str):
+            raise DescriptionError(path, f"{where}.{key}[{i}]: not a text ({v!r})")
+    return values
+
+
+def latin1(path: Path, where: str, text: str) -> bytes:
+    try:
+        return text.encode("latin-1")
+    except UnicodeEncodeError:
+        raise DescriptionError(path, f"{where}: text {text!r} is not Latin-1") from None
+
+
+# ---------------------------------------------------------------------------
+# The catalogue: one declaration per SDK parameter
+
+
+@dataclasses.dataclass(frozen=True)
+class CatalogueEntry:
+    name: str
+    id: int
+    description: str | dict[str, str]  # a dict holds one text per variant
+    # Handler binding name by scan type ("area", "line"); one name serves both
+    # where the catalogue gives a plain text.
+    handlers: dict[str, str] = dataclasses.field(default_factory=dict)
+    set: str | None = None  # a SET_TREATMENTS word, or None: not served
+    get: str | None = None  # a GET_TREATMENTS word, or None: not served
+    unlisted: bool = False  # served on every applet without an [sdk] entry
+    field: str | None = None  # record field path, "name" or "name[i]"
+    type: str | None = None  # a FIELD_TYPES word
+    start: object = None
+
+    def handler(self, scan: str) -> str | None:
+        return self.handlers.get(scan)
+
+    @property
+    def served(self) -> bool:
+        return self.set is not None
+
+    @property
+    def runtime_served(self) -> bool:
+        return self.get in RUNTIME_GETS
+
+
+def check_value(path: Path, where: str, field_type: str, value):
+    """A start value of a record field, checked against the field's type."""
+    if field_type == "int32":
+        ok = isinstance(value, int) and not isinstance(value, bool) \
+            and -(1 << 31) <= value < (1 << 31)
+    elif field_type == "uint64":
+        ok = isinstance(value, int) and not isinstance(value, bool) and 0 <= value < (1 << 64)
+    elif field_type == "double":
+        ok = isinstance(value, (int, float)) and not isinstance(value, bool)
+    elif field_type == "string":
+        ok = isinstance(value, str) and "\n" not in value
+    else:
+        ok = False  # a table starts empty
+    if not ok:
+        raise DescriptionError(path, f"{where}: start {value!r} does not fit a {field_type} field")
+    return float(value) if field_type == "double" else value
+
+
+def load_catalogue(path: Path) -> dict[str, CatalogueEntry]:
+    data = read_toml(path)
+    params = require(path, data, "parameter", dict, "top level")
+    catalogue = {}
+    for name, entry in params.items():
+        where = f"[parameter.{name}]"
+        if not isinstance(entry, dict):
+            raise DescriptionError(path, f"{where}: not a table")
+        unknown = set(entry) - CATALOGUE_KEYS
+        if unknown:
+            raise DescriptionError(path, f"{where}: unknown keys {sorted(unknown)}")
+        pid = require(path, entry, "id", int, where)
+        if not SDK_ID_MIN <= pid <= SDK_ID_MAX and not entry.get("unlisted"):
+            raise DescriptionError(
+                path, f"{where}: id {pid} outside {SDK_ID_MIN} to {SDK_ID_MAX}")
+        text = require(path, entry, "description", (str, dict), where)
+        if isinstance(text, dict):
+            for variant, t in text.items():
+                if not isinstance(t, str):
+                    raise DescriptionError(path, f"{where}: description.{variant} is not a text")
+
+        handler = entry.get("handler")
+        handlers = ({scan: handler for scan in SCANS} if isinstance(handler, str)
+                    else handler if isinstance(handler, dict) else {})
+        if handler is not None and (not handlers or set(handlers) - set(SCANS) or not all(
+                isinstance(h, str) and h.isidentifier() and h[0].isupper()
+                for h in handlers.values())):
+            raise DescriptionError(path, f"{where}: handler {handler!r} is neither a CamelCase "
+                                   "C++ name nor a table of them by scan (area, line)")
+        set_treatment = entry.get("set", "handler" if handler else None)
+        get_treatment = entry.get("get", "handler" if handler else None)
+        if (set_treatment is None) != (get_treatment is None):
+            raise DescriptionError(path, f"{where}: 'set' without 'get' or the other way round")
+        if set_treatment is not None and (set_treatment not in SET_TREATMENTS
+                                          or get_treatment not in GET_TREATMENTS):
+            raise DescriptionError(path, f"{where}: set must be one of {list(SET_TREATMENTS)}, "
+                                   f"get one of {list(GET_TREATMENTS)}")
+        if "handler" in (set_treatment, get_treatment) and not handler:
+            raise DescriptionError(path, f"{where}: a handler treatment needs 'handler'")
+        if handler and "handler" not in (set_treatment, get_treatment):
+            raise DescriptionError(path, f"{where}: handler '{handler}' is never called")
+        unlisted = entry.get("unlisted", False)
+        if not isinstance(unlisted, bool) or (unlisted and set_treatment is None):
+            raise DescriptionError(path, f"{where}: unlisted is true only for a served parameter")
+
+        field = entry.get("field")
+        field_type = entry.get("type")
+        start = None
+        if field is not None:
+            if not isinstance(field, str) or not FIELD.match(field):
+                raise DescriptionError(path, f"{where}: field {field!r} is no lowerCamelCase "
+                                       "name, optionally with [index]")
+            if field_type not in FIELD_TYPES:
+                raise DescriptionError(path, f"{where}: type {field_type!r} is not one of "
+                                       + ", ".join(FIELD_TYPES))
+            if field_type == "lut":
+                if "start" in entry:
+                    raise DescriptionError(path, f"{where}: a lut field starts empty")
+            else:
+                start = check_value(path, where, field_type, require(path, entry, "start",
+                                                                     object, where))
+        elif "type" in entry or "start" in entry:
+            raise DescriptionError(path, f"{where}: 'type' and 'start' belong to a 'field'")
+        catalogue[name] = CatalogueEntry(name, pid, text, handlers, set_treatment, get_treatment,
+                                         unlisted, field, field_type, start)
+    ids = {}
+    for entry in catalogue.values():
+        if entry.unlisted and entry.id in ids:
+            raise DescriptionError(path, f"[parameter.{entry.name}]: id {entry.id} is also "
+                                   f"'{ids[entry.id]}''s")
+        ids.setdefault(entry.id, entry.name)
+    return catalogue
+
+
+@dataclasses.dataclass
+class RecordField:
+    """A member of the per-port record: one value, or an array of them."""
+    name: str
+    type: str
+    length: int  # 0 for a single value
+    starts: list  # one start value per element (one for a single value)
+    parameters: list[str]  # the SDK names it caches, by element
+
+
+def record_fields(catalogue: dict[str, CatalogueEntry], path: Path) -> dict[str, RecordField]:
+    """The record's members in catalogue order; an array's elements must run 0..n-1."""
+    fields: dict[str, RecordField] = {}
+    elements: dict[str, dict[int, CatalogueEntry]] = {}
+    for entry in catalogue.values():
+        if entry.field is None:
+            continue
+        base, index = FIELD.match(entry.field).groups()
+        where = f"[parameter.{entry.name}]"
+        field = fields.get(base)
+        if field is None:
+            field = fields[base] = RecordField(base, entry.type, 0 if index is None else -1, [],
+                                               [])
+            elements[base] = {}
+        if field.type != entry.type or (index is None) != (field.length == 0):
+            first = next(iter(elements[base].values()))
+            raise DescriptionError(path, f"{where}: field '{entry.field}' does not match "
+                                   f"'{first.name}''s {field.type} field '{base}'")
+        position = 0 if index is None else int(index)
+        if position in elements[base]:
+            raise DescriptionError(path, f"{where}: field '{entry.field}' is also "
+                                   f"'{elements[base][position].name}''s")
+        elements[base][position] = entry
+    for base, field in fields.items():
+        by_index = elements[base]
+        if sorted(by_index) != list(range(len(by_index))):
+            raise DescriptionError(path, f"field '{base}': elements {sorted(by_index)} do not "
+                                   f"run from 0 without a gap")
+        if field.length != 0:
+            field.length = len(by_index)
+        field.starts = [by_index[i].start for i in range(len(by_index))]
+        field.parameters = [by_index[i].name for i in range(len(by_index))]
+    return fields
+
+
+# ---------------------------------------------------------------------------
+# Design-access rules
+
+
+def placeholder_regex(pattern: str, cameras: int, trigger_process: int) -> re.Pattern:
+    """A design-name pattern as a regular expression for one applet."""
+    camera = "(?:" + "|".join(str(c) for c in range(cameras)) + ")"
+    out = []
+    for part in re.split(r"(\{[a-z]\})", pattern):
+        if part == "{c}":
+            out.append(camera)
+        elif part == "{t}":
+            out.append(str(trigger_process))
+        elif re.fullmatch(r"\{[a-z]\}", part):
+            out.append(r"\d+")
+        else:
+            out.append(re.escape(part))
+    return re.compile("".join(out))
+
+
+@dataclasses.dataclass(frozen=True)
+class AccessRule:
+    access: int  # DesignAccess bits
+    type_code: int
+    patterns: tuple[str, ...]
+
+
+def parse_access(path: Path, table: dict, where: str) -> tuple[int, int]:
+    access = require(path, table, "access", str, where)
+    if access not in ACCESS_BITS:
+        raise DescriptionError(path, f"{where}: access '{access}' is not one of "
+                               + ", ".join(ACCESS_BITS))
+    type_code = require(path, table, "type", int, where)
+    if type_code not in IMAGE_TYPES:
+        raise DescriptionError(path, f"{where}: type code {type_code} is not one of "
+                               + ", ".join(str(t) for t in IMAGE_TYPES))
+    return ACCESS_BITS[access], type_code
+
+
+def load_access_rules(path: Path) -> tuple[tuple[int, int], list[AccessRule]]:
+    data = read_toml(path)
+    default = parse_access(path, require(path, data, "default", dict, "top level"), "[default]")
+    rules = []
+    for i, rule in enumerate(data.get("rule", [])):
+        where = f"[[rule]] {i}"
+        access, type_code = parse_access(path, rule, where)
+        rules.append(AccessRule(access, type_code, tuple(string_list(path, rule, "names", where))))
+    return default, rules
+
+
+# ---------------------------------------------------------------------------
+# The shared files
+
+
+@dataclasses.dataclass
+class Shared:
+    dir: Path
+    catalogue: dict[str, CatalogueEntry]
+    record: dict[str, RecordField]
+    access_default: tuple[int, int]
+    access_rules: list[AccessRule]
+    events: dict
+    info: dict  # info.toml
+    tables: dict  # value tables by name (infomodel.Table)
+    info_data: dict  # parameter_info.toml
+
+    def path(self, file: str) -> Path:
+        return self.dir / file
+
+
+_SHARED_CACHE: dict[Path, Shared] = {}
+
+
+def load_shared(applets_dir: Path) -> Shared:
+    import infomodel  # the value tables and rows build on this module's readers
+
+    key = Path(applets_dir).resolve()
+    if key not in _SHARED_CACHE:
+        shared = Path(applets_dir) / SHARED
+        catalogue = load_catalogue(shared / CATALOGUE_FILE)
+        default, rules = load_access_rules(shared / ACCESS_FILE)
+        _SHARED_CACHE[key] = Shared(
+            shared, catalogue, record_fields(catalogue, shared / CATALOGUE_FILE), default, rules,
+            read_toml(shared / EVENTS_FILE), read_toml(shared / INFO_FILE),
+            infomodel.load_tables(shared / infomodel.TABLES_FILE),
+            read_toml(shared / infomodel.CONTENT_FILE))
+    return _SHARED_CACHE[key]
+
+
+# ---------------------------------------------------------------------------
+# An applet
+
+
+@dataclasses.dataclass(frozen=True)
+class ImageParam:
+    name: str
+    type: str
+    value: str  # as written after the type on the image's param line
+
+
+@dataclasses.dataclass
+class DispatchRow:
+    id: int
+    name: str
+    set: str
+    get: str
+    handler: str | None
+
+
+@dataclasses.dataclass
+class InfoAnswers:
+    product_version: str
+    build: str
+    category: str
+    properties: str
+    text: str
+    identifiers: tuple[str, str]
+
+
+@dataclasses.dataclass
+class Geometry:
+    """[geometry]: the limits of a port's sensor geometry and region."""
+    roi_limit: int
+    right_sensor_width_cap: int
+    min_width: int
+    width_quantum: int
+    min_height: int
+    height_limit: int
+    dram_banks: int
+
+
+@dataclasses.dataclass
+class CameraSimulator:
+    """[camera_simulator]: the simulator's timing constants."""
+    pixels_per_clock: int
+    width_limit: int
+    max_pixel_rate: float
+
+
+@dataclasses.dataclass
+class RecordStart:
+    """A start value of the applet that differs from the catalogue's."""
+    field: str  # "name" or "name[i]"
+    type: str
+    value: object
+    port: int  # -1: every port
+
+
+@dataclasses.dataclass
+class Applet:
+    name: str
+    version: str
+    ports: int
+    trigger_process: int
+    scan: str
+    colour: str
+    lut_in_bits: int
+    sdk: list[tuple[str, int, str]]  # name, id, description
+    design: list[tuple[str, int, int]]  # name, type code, access bits
+    event_pairs: list[tuple[str, str]]  # design event, SDK event
+    image_values: dict[str, str]  # value overrides of design-list entries
+    image_extras: list[ImageParam]  # image-only parameters, after the list
+    shared: Shared | None = None
+    dispatch: list[DispatchRow] = dataclasses.field(default_factory=list)
+    record_starts: list[RecordStart] = dataclasses.field(default_factory=list)
+    info: InfoAnswers | None = None
+    geometry: Geometry | None = None
+    camera_simulator: CameraSimulator | None = None
+    # Filled by infomodel: the value tables per port, the parameter-information
+    # rows and the enumeration symbols.
+    tables: dict = dataclasses.field(default_factory=dict)
+    info_rows: list = dataclasses.field(default_factory=list)
+    symbols: list = dataclasses.field(default_factory=list)
+
+    @property
+    def lut_length(self) -> int:
+        return 1 << self.lut_in_bits
+
+    @property
+    def words(self) -> frozenset[str]:
+        """The applet's words for `when` conditions."""
+        return frozenset({self.scan, self.colour} | ({"two_cameras"} if self.ports == 2
+                                                      else set()))
+
+
+def event_name_for(name: str, port: int, trigger_process: int) -> str:
+    """A name of the shared pair tables (port 0, trigger process 2) for one port."""
+    if port == 1:
+        name = (name.replace("Device1_Process0_", "Device1_Process1_")
+                .replace("Cam0", "Cam1").replace("CAM0", "CAM1").replace("PORT_0", "PORT_1"))
+    return name.replace("Device1_Process2_Trigger_", f"Device1_Process{trigger_process}_Trigger_")
+
+
+def image_value(path: Path, where: str, image_type: str, value) -> str:
+    """The value text of a param line, checked against its type."""
+    if image_type in ("int32", "int64", "int32array"):
+        bits = 64 if image_type == "int64" else 32
+        if isinstance(value, bool) or not isinstance(value, int) \
+                or not -(1 << (bits - 1)) <= value < (1 << (bits - 1)):
+            raise DescriptionError(path, f"{where}: value {value!r} is not a {bits}-bit integer")
+        return str(value)
+    if image_type == "double":
+        if isinstance(value, bool) or not isinstance(value, (int, float)):
+            raise DescriptionError(path, f"{where}: value {value!r} is not a number")
+        return repr(float(value))
+    if not isinstance(value, str) or "\n" in value or "\r" in value:
+        raise DescriptionError(path, f"{where}: value {value!r} is not a one-line text")
+    return value
+
+
+def load_applet(applets_dir: Path, name: str) -> Applet:
+    import infomodel
+
+    shared = load_shared(applets_dir)
+    path = Path(applets_dir) / name / APPLET_FILE
+    data = read_toml(path)
+    head = require(path, data, "applet", dict, "top level")
+    if require(path, head, "name", str, "[applet]") != name:
+        raise DescriptionError(path, f"[applet] name '{head['name']}' is not the folder's '{name}'")
+    version = require(path, head, "version", str, "[applet]")
+    ports = require(path, head, "ports", int, "[applet]")
+    if ports not in (1, 2):
+        raise DescriptionError(path, f"[applet] ports {ports}: 1 or 2 expected")
+    trigger = require(path, head, "trigger_process", int, "[applet]")
+    if trigger != ports:
+        raise DescriptionError(
+            path, f"[applet] trigger_process {trigger}: the process after the {ports} camera "
+            f"process(es) is {ports}")
+    scan = require(path, head, "scan", str, "[applet]")
+    if scan not in SCANS:
+        raise DescriptionError(path, f"[applet] scan '{scan}' is not one of " + ", ".join(SCANS))
+    colour = require(path, head, "colour", str, "[applet]")
+    if colour not in COLOURS:
+        raise DescriptionError(path, f"[applet] colour '{colour}' is not one of "
+                               + ", ".join(COLOURS))
+    lut_in_bits = require(path, require(path, data, "lut", dict, "top level"), "in_bits", int,
+                          "[lut]")
+    if not 1 <= lut_in_bits <= 24:
+        raise DescriptionError(path, f"[lut] in_bits {lut_in_bits} outside 1 to 24")
+
+    sdk = read_sdk_list(path, require(path, data, "sdk", dict, "top level"), shared)
+    design = read_design_list(path, require(path, data, "design", dict, "top level"), ports,
+                              trigger, shared)
+    event_pairs = read_event_pairs(shared, scan, ports, trigger)
+
+    applet = Applet(name, version, ports, trigger, scan, colour, lut_in_bits, sdk, design,
+                    event_pairs, {}, [], shared)
+    read_image_params(path, data.get("image", {}), applet)
+    applet.dispatch = dispatch_rows(shared, sdk, scan)
+    applet.record_starts = read_record_starts(path, data.get("record", {}), ports, shared, sdk)
+    applet.info = read_info(shared, path, require(path, data, "info", dict, "top level"), scan)
+    applet.geometry = read_geometry(path, data)
+    applet.camera_simulator = read_camera_simulator(path, data)
+    design_key_slots(applet, path)  # every entry must be reachable through its key
+    infomodel.fill(applet, Path(applets_dir))
+    return applet
+
+
+def read_name_list(path: Path, table: dict, section: str) -> list[str]:
+    """A list's names, as many as its count says and none twice."""
+    names = string_list(path, table, "parameters", f"[{section}]")
+    count = require(path, table, "count", int, f"[{section}]")
+    if len(names) != count:
+        raise DescriptionError(
+            path, f"[{section}] parameters: {len(names)} names, count says {count}")
+    first = {}
+    for i, name in enumerate(names):
+        if name in first:
+            raise DescriptionError(
+                path, f"[{section}] parameters[{i}] '{name}': also at index {first[name]}")
+        first[name] = i
+    return names
+
+
+def read_sdk_list(path: Path, table: dict, shared: Shared) -> list[tuple[str, int, str]]:
+    names = read_name_list(path, table, "sdk")
+    variants = string_list(path, table, "description_variants", "[sdk]")
+    catalogue_path = shared.path(CATALOGUE_FILE)
+    by_id, out = {}, []
+    for i, name in enumerate(names):
+        where = f"[sdk] parameters[{i}] '{name}'"
+        entry = shared.catalogue.get(name)
+        if entry is None:
+            raise DescriptionError(path, f"{where}: not in {catalogue_path}")
+        if entry.unlisted:
+            raise DescriptionError(path, f"{where}: served without a list entry, never listed")
+        if entry.id in by_id:
+            raise DescriptionError(
+                path, f"{where}: id {entry.id} is also the id of index {by_id[entry.id]} "
+                f"'{names[by_id[entry.id]]}'")
+        by_id[entry.id] = i
+        text = entry.description
+        if isinstance(text, dict):
+            chosen = [v for v in variants if v in text]
+            if len(chosen) != 1:
+                raise DescriptionError(
+                    path, f"{where}: description_variants {variants} must pick exactly one of "
+                    f"its variants {sorted(text)} in {catalogue_path}")
+            text = text[chosen[0]]
+        out.append((name, entry.id, text))
+    return out
+
+
+def read_design_list(path: Path, table: dict, ports: int, trigger: int,
+                     shared: Shared) -> list[tuple[str, int, int]]:
+    names = read_name_list(path, table, "design")
+    compiled = [(rule, [(p, placeholder_regex(p, ports, trigger)) for p in rule.patterns])
+                for rule in shared.access_rules]
+    out = []
+    for i, name in enumerate(names):
+        where = f"[design] parameters[{i}] '{name}'"
+        m = DESIGN_PREFIX.match(name)
+        if not m or int(m.group(1)) > trigger:
+            raise DescriptionError(
+                path, f"{where}: does not start with Device1_Process<n>_, n at most {trigger}")
+        matches = [(rule, p) for rule, regexes in compiled for p, rx in regexes
+                   if rx.fullmatch(name)]
+        if len(matches) > 1:
+            raise DescriptionError(
+                path, f"{where}: matched by several access patterns of "
+                f"{shared.path(ACCESS_FILE)}: " + ", ".join(p for _, p in matches))
+        access, type_code = (matches[0][0].access, matches[0][0].type_code) if matches \
+            else shared.access_default
+        out.append((name, type_code, access))
+    return out
+
+
+def read_event_pairs(shared: Shared, scan: str, ports: int,
+                     trigger: int) -> list[tuple[str, str]]:
+    path = shared.path(EVENTS_FILE)
+    pairs = require(path, shared.events, scan, dict, "top level")
+    table = require(path, pairs, "pairs", list, f"[{scan}]")
+    event_pairs = []
+    for port in range(ports):
+        for i, pair in enumerate(table):
+            if (not isinstance(pair, list) or len(pair) != 2
+                    or not all(isinstance(p, str) for p in pair)):
+                raise DescriptionError(path, f"[{scan}] pairs[{i}]: two texts expected")
+            event_pairs.append((event_name_for(pair[0], port, trigger),
+                                event_name_for(pair[1], port, trigger)))
+    distinct_events = dict.fromkeys(d for d, _ in event_pairs)
+    if len(distinct_events) > MAX_EVENTS:
+        raise DescriptionError(path, f"[{scan}]: {len(distinct_events)} design events, more "
+                               f"than the {MAX_EVENTS} bits of an event mask")
+    return event_pairs
+
+
+def read_image_params(path: Path, image: dict, applet: Applet) -> None:
+    """[[image.param]]: start values of design-list entries and image-only parameters."""
+    if not isinstance(image, dict) or not isinstance(image.get("param", []), list):
+        raise DescriptionError(path, "[image]: a table holding [[image.param]] tables expected")
+    listed = {name: IMAGE_TYPES[code] for name, code, _ in applet.design}
+    seen = set()
+    for i, param in enumerate(image.get("param", [])):
+        where = f"[[image.param]] {i}"
+        if not isinstance(param, dict):
+            raise DescriptionError(path, f"{where}: not a table")
+        name = require(path, param, "name", str, where)
+        where += f" '{name}'"
+        if name in seen:
+            raise DescriptionError(path, f"{where}: given twice")
+        seen.add(name)
+        given_type = param.get("type")
+        if name in listed:
+            image_type = listed[name]
+            if given_type is not None and given_type != image_type:
+                raise DescriptionError(
+                    path, f"{where}: type '{given_type}', the design list makes it '{image_type}'")
+            applet.image_values[name] = image_value(path, where, image_type,
+                                                    require(path, param, "value", object, where))
+            continue
+        if not DESIGN_PREFIX.match(name):
+            raise DescriptionError(path, f"{where}: does not start with Device1_Process<n>_")
+        image_type = require(path, param, "type", str, where)
+        if image_type not in REGISTER_BITS:
+            raise DescriptionError(path, f"{where}: type '{image_type}' is not one of "
+                                   + ", ".join(REGISTER_BITS))
+        value = image_value(path, where, image_type, require(path, param, "value", object, where))
+        if image_type == "int32array":
+            length = require(path, param, "length", int, where)
+            if length < 1:
+                raise DescriptionError(path, f"{where}: length {length} below 1")
+            value = f"{length} {value}"
+        applet.image_extras.append(ImageParam(name, image_type, value))
+
+
+def dispatch_rows(shared: Shared, sdk: list[tuple[str, int, str]],
+                  scan: str) -> list[DispatchRow]:
+    """Each listed parameter the catalogue serves, and the ones served without a
+    list entry, sorted by id."""
+    listed = {name for name, _, _ in sdk}
+    rows = []
+    for e in shared.catalogue.values():
+        if not e.served or not (e.name in listed or e.unlisted):
+            continue
+        if "handler" in (e.set, e.get) and e.handler(scan) is None:
+            raise DescriptionError(shared.path(CATALOGUE_FILE), f"[parameter.{e.name}]: no "
+                                   f"handler for the {scan} applets")
+        rows.append(DispatchRow(e.id, e.name, e.set, e.get, e.handler(scan)))
+    rows.sort(key=lambda r: r.id)
+    for a, b in zip(rows, rows[1:]):
+        if a.id == b.id:
+            raise DescriptionError(shared.path(CATALOGUE_FILE),
+                                   f"{a.name} and {b.name} share id {a.id}")
+    return rows
+
+
+def read_record_starts(path: Path, table: dict, ports: int, shared: Shared,
+                       sdk: list[tuple[str, int, str]]) -> list[RecordStart]:
+    if not isinstance(table, dict):
+        raise DescriptionError(path, "[record]: a table expected")
+    unknown = set(table) - {"start", "port0", "port1"}
+    if unknown:
+        raise DescriptionError(path, f"[record]: unknown keys {sorted(unknown)}")
+    listed = {name for name, _, _ in sdk}
+    starts = []
+    for key, port in (("start", -1), ("port0", 0), ("port1", 1)):
+        values = table.get(key, {})
+        if not isinstance(values, dict):
+            raise DescriptionError(path, f"[record] {key}: a table of SDK names expected")
+        if port >= ports and values:
+            raise DescriptionError(path, f"[record] {key}: the applet has no port {port}")
+        for name, value in values.items():
+            where = f"[record] {key}.{name}"
+            entry = shared.catalogue.get(name)
+            if entry is None or entry.field is None:
+                raise DescriptionError(path, f"{where}: no record field caches '{name}'")
+            if name not in listed:
+                raise DescriptionError(path, f"{where}: not a parameter of the applet")
+            starts.append(RecordStart(entry.field, entry.type,
+                                      check_value(path, where, entry.type, value), port))
+    return starts
+
+
+def read_info(shared: Shared, path: Path, table: dict, scan: str) -> InfoAnswers:
+    shared_path = shared.path(INFO_FILE)
+
+    def text(key):
+        value = table.get(key)
+        if not isinstance(value, str):
+            raise DescriptionError(path, f"[info] {key}: a text expected")
+        return value
+
+    family = text("description")
+    descriptions = shared.info.get("description", {})
+    if family not in descriptions:
+        raise DescriptionError(path, f"[info] description '{family}' is not in "
+                               f"{shared_path.name} [description]")
+    categories = shared.info.get("category", {})
+    if scan not in categories:
+        raise DescriptionError(shared_path, f"[category] has no '{scan}'")
+    identifiers = table.get("identifiers")
+    if (not isinstance(identifiers, list) or len(identifiers) != 2
+            or not all(isinstance(i, str) for i in identifiers)):
+        raise DescriptionError(path, "[info] identifiers: two texts expected")
+    return InfoAnswers(text("product_version"), text("build"), categories[scan],
+                       text("properties"), descriptions[family], tuple(identifiers))
+
+
+def limit_table(path: Path, data: dict, section: str, kind) -> dict:
+    """The keys of a table of positive limits, each as the dataclass names them."""
+    table = data.get(section)
+    if not isinstance(table, dict):
+        raise DescriptionError(path, f"[{section}]: a table expected")
+    fields = {f.name: f.type for f in dataclasses.fields(kind)}
+    unknown = set(table) - set(fields)
+    if unknown:
+        raise DescriptionError(path, f"[{section}]: unknown keys {sorted(unknown)}")
+    values = {}
+    for key, type_name in fields.items():
+        value = table.get(key)
+        number = (float, int) if type_name in ("float", float) else int
+        if isinstance(value, bool) or not isinstance(value, number) \
+                or not 0 < value <= 0xFFFFFFFF:
+            raise DescriptionError(path, f"[{section}] {key}: a positive 32-bit number expected")
+        values[key] = value
+    return values
+
+
+def read_geometry(path: Path, data: dict) -> Geometry:
+    geometry = Geometry(**limit_table(path, data, "geometry", Geometry))
+    if geometry.min_width > min(geometry.roi_limit, geometry.right_sensor_width_cap):
+        raise DescriptionError(path, "[geometry] min_width: above a sensor-width cap")
+    if geometry.min_height > geometry.height_limit:
+        raise DescriptionError(path, "[geometry] min_height: above height_limit")
+    return geometry
+
+
+def read_camera_simulator(path: Path, data: dict) -> CameraSimulator:
+    values = limit_table(path, data, "camera_simulator", CameraSimulator)
+    values["max_pixel_rate"] = float(values["max_pixel_rate"])
+    return CameraSimulator(**values)
+
+
+def applet_names(applets_dir: Path) -> list[str]:
+    return sorted(p.parent.name for p in Path(applets_dir).glob(f"*/{APPLET_FILE}")
+                  if p.parent.name != SHARED)
+
+
+# ---------------------------------------------------------------------------
+# Design keys
+
+
+def design_key_template(name: str, trigger_process: int) -> str:
+    """The port-independent form of a design-parameter name.
+
+    Camera processes become {c} and the trigger process {t}; inside the
+    trigger process the camera numbers of "Cam<d>", "CamTrigger<d>" and
+    "CameraControl<d>" become {c} too. Board parameters stay on process 0.
+    """
+    m = DESIGN_PREFIX.match(name)
+    process, path = int(m.group(1)), m.group(2)
+    if process == 0 and path.startswith(BOARD_PATHS):
+        return name
+    path = CAMERA_IN_PATH.sub(r"\1{c}", path)
+    marker = "{t}" if process == trigger_process else "{c}"
+    return f"Device1_Process{marker}_{path}"
+
+
+def instantiate(template: str, port: int, trigger_process: int) -> str:
+    return template.replace("{c}", str(port)).replace("{t}", str(trigger_process))
+
+
+def enumerator_name(template: str) -> str:
+    path = template.split("_", 2)[2].replace("{c}", "").replace("{t}", "")
+    parts = []
+    for part in path.split("_"):
+        part = part.replace("Hysteresis", "Hyst")
+        if part.isupper():
+            part = part[0] + part[1:].lower()
+        parts.append(part[:1].upper() + part[1:])
+    return "".join(parts)
+
+
+def design_keys(templates, path: Path | str) -> dict[str, str]:
+    """Enumerator name to template, sorted by name; refuses two templates on one name."""
+    keys: dict[str, str] = {}
+    for template in templates:
+        key = enumerator_name(template)
+        if keys.get(key, template) != template:
+            raise DescriptionError(
+                path, f"design key {key} would stand for both '{keys[key]}' and '{template}'")
+        keys[key] = template
+    return dict(sorted(keys.items()))
+
+
+def design_key_slots(applet: Applet, path: Path | str) -> dict[str, tuple[int, int]]:
+    """For each key of the applet, the list index of its name on port 0 and port 1 (-1: none)."""
+    index = {name: i for i, (name, _, _) in enumerate(applet.design)}
+    keys = design_keys((design_key_template(n, applet.trigger_process) for n, _, _ in applet.design),
+                       path)
+    slots, reached = {}, set()
+    for key, template in keys.items():
+        slot = tuple(index.get(instantiate(template, port, applet.trigger_process), -1)
+                     if port < applet.ports else -1 for port in (0, 1))
+        reached.update(slot)
+        slots[key] = slot
+    for i, (name, _, _) in enumerate(applet.design):
+        if i not in reached:
+            raise DescriptionError(
+                path, f"[design] parameters[{i}] '{name}': no port reaches it through its design "
+                f"key {enumerator_name(design_key_template(name, applet.trigger_process))}")
+    return slots
