@@ -13,6 +13,7 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/Environment.h"
 #include "platform/Logging.h"
+#include "platform/PreciseSleep.h"
 #include "qvex_hw.h"
 #include "registry/Registry.h"
 #include "registry/SdkId.h"
@@ -414,6 +415,22 @@ std::int32_t FgQdxWrapperImpl::runtimeGetParameter(std::int32_t id, void* value,
 
 const ParameterInfoNode* FgQdxWrapperImpl::runtimeParameterInfo() {
     return runtimeGetParameterInfo();
+}
+
+std::int32_t FgQdxWrapperImpl::runtimeSaveConfig(const char* fileName) {
+    const auto save = getRuntimeFunctions().saveConfig;
+    if (save == nullptr || getRuntimeHandle() == nullptr) {
+        return FG_ERROR_NOT_AVAILABLE;
+    }
+    return save(getRuntimeHandle(), fileName);
+}
+
+void FgQdxWrapperImpl::sleep(const templates::platform::Duration& duration) {
+    if (sleeper_) {
+        sleeper_(duration);
+    } else {
+        templates::platform::preciseSleep(duration);
+    }
 }
 
 bool FgQdxWrapperImpl::logEnabled(std::uint32_t level) {

@@ -79,6 +79,13 @@ public:
     std::int32_t runtimeGetParameter(std::int32_t id, void* value, std::uint32_t dmaIndex,
                                      std::int32_t typeCode) override;
     const ParameterInfoNode* runtimeParameterInfo() override;
+    std::int32_t runtimeSaveConfig(const char* fileName) override;
+    void sleep(const templates::platform::Duration& duration) override;
+    // Replaces the waits of the handlers (engine tests record them); null
+    // restores preciseSleep.
+    void setSleeper(std::function<void(const templates::platform::Duration&)> sleeper) {
+        sleeper_ = std::move(sleeper);
+    }
     ParameterInfoNode* parameterNode(std::uint32_t port, std::int32_t id) override;
     bool logEnabled(std::uint32_t level) override;
     void log(std::uint32_t level, const std::string& text) override;
@@ -134,6 +141,7 @@ private:
     std::vector<std::string> registerNames_;
     // Filled by buildParameterInfo; the records belong to the table.
     ParameterNodeIndex parameterNodes_;
+    std::function<void(const templates::platform::Duration&)> sleeper_;
 };
 
 }  // namespace qvex

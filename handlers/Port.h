@@ -9,6 +9,7 @@
 
 #include "handlers/PortParameters.h"  // generated from the catalogue
 #include "handlers/PortState.h"
+#include "platform/PreciseSleep.h"
 #include "qvex/fg_records.h"
 #include "registry/AppletDescription.h"
 
@@ -46,6 +47,13 @@ public:
     virtual std::int32_t runtimeGetParameter(std::int32_t id, void* value, std::uint32_t dmaIndex,
                                              std::int32_t typeCode) = 0;
     virtual const ParameterInfoNode* runtimeParameterInfo() = 0;
+    // The runtime's Fg_saveConfig with the runtime handle; -12 when the
+    // runtime or its handle lacks it.
+    virtual std::int32_t runtimeSaveConfig(const char* fileName) = 0;
+
+    // A short wait of the calling thread (preciseSleep; engine tests record
+    // it instead).
+    virtual void sleep(const templates::platform::Duration& duration) = 0;
 
     // The parameter-information record of an SDK id on a port, or null;
     // setters and range updaters change its limits and access in place.

@@ -1,6 +1,7 @@
 // What a port keeps beside its cached SDK values: values that start-up reads
 // from the design and that the apply steps keep. No SDK name reaches them and
 // setters never roll them back. And what both ports of an applet share.
+// Each family owns its part of the state.
 #pragma once
 
 #include <array>
@@ -17,12 +18,33 @@ struct DebugEntry {
     std::string path;  // the module's path inside its design-parameter names
 };
 
+// An input of the output-format stage as the design describes it.
+struct OutputFormatInput {
+    std::int32_t format = 0;   // the FG_FORMAT value it delivers
+    std::int32_t bits = 0;     // its bits per component
+    bool convert = false;      // a conversion branch with a trash switch
+    std::int32_t trashId = 0;  // design id of that switch; 0 without one
+};
+
+// The output-format description start-up reads; the format family uses it.
+struct OutputFormatState {
+    std::int32_t maxBits = 0;
+    std::vector<OutputFormatInput> inputs;
+};
+
+// The camera simulator as last applied.
+struct SimulatorState {
+    std::uint32_t appliedSimWidth = 1024;
+    std::uint32_t appliedSimLineGap = 0;
+    std::uint32_t appliedSimFrameGap = 0;
+    double simMaxPixelRate = 0.0;
+    double simFrameRate = 0.0;
+};
+
 struct PortState {
     std::int32_t bayerOrder = 2;  // the Bayer order last applied (Bayer applets)
-    // The camera simulator's width and gaps as last applied.
-    std::uint32_t simulatorWidth = 1024;
-    std::uint32_t simulatorLineGap = 0;
-    std::uint32_t simulatorFrameGap = 0;
+    SimulatorState simulator;
+    OutputFormatState outputFormat;
     std::vector<DebugEntry> debugEntries;
 };
 

@@ -30,10 +30,10 @@ SimulatorValues simulatorValues(const Port& p) {
     const auto& s = p.state;
     const auto mode = r.cameraSimulatorSelectMode;
     return {mode,
-            s.simulatorWidth,
-            mode == 0 ? std::int64_t{s.simulatorLineGap} : 0,
+            s.simulator.appliedSimWidth,
+            mode == 0 ? std::int64_t{s.simulator.appliedSimLineGap} : 0,
             static_cast<std::uint32_t>(r.cameraSimulatorHeight),
-            mode == 2 ? 0 : std::int64_t{s.simulatorFrameGap},
+            mode == 2 ? 0 : std::int64_t{s.simulator.appliedSimFrameGap},
             r.cameraSimulatorLineRate,
             r.cameraSimulatorFrameRate};
 }

@@ -129,10 +129,10 @@ TEST_F(LimitUpdaterEngineTest, SimulatorLimitsFollowTheSelectMode) {
         auto& r = engine.port0();
         r.cameraSimulatorSelectMode = c.mode;
         auto& s = engine->portState(0);
-        s.simulatorWidth = c.width;
-        s.simulatorLineGap = c.lineGap;
+        s.simulator.appliedSimWidth = c.width;
+        s.simulator.appliedSimLineGap = c.lineGap;
         r.cameraSimulatorHeight = 1024;
-        s.simulatorFrameGap = c.frameGap;
+        s.simulator.appliedSimFrameGap = c.frameGap;
         r.cameraSimulatorLineRate = c.rate;
         r.cameraSimulatorFrameRate = c.rate;
         EXPECT_EQ(
@@ -151,12 +151,12 @@ TEST_F(LimitUpdaterEngineTest, SimulatorRatesAreBoundByThePixelRate) {
     Engine engine;
     auto& r = engine.port0();
     auto& s = engine->portState(0);
-    s.simulatorWidth = 1016;
+    s.simulator.appliedSimWidth = 1016;
     EXPECT_DOUBLE_EQ(
         engine.doubleMaximum(kSimulatorLineRate,
                              [&] { handlers::updateCameraSimulatorLineRateMax(engine.port(0)); }),
         976562.4999999999);
-    s.simulatorWidth = 65536;
+    s.simulator.appliedSimWidth = 65536;
     r.cameraSimulatorHeight = 65536;
     EXPECT_DOUBLE_EQ(
         engine.doubleMaximum(kSimulatorFrameRate,
