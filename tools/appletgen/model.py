@@ -660,8 +660,7 @@ def dispatch_rows(shared: Shared, sdk: list[tuple[str, int, str]],
         if not e.served or not (e.name in listed or e.unlisted):
             continue
         if "handler" in (e.set, e.get) and e.handler(scan) is None:
-            raise DescriptionError(shared.path(CATALOGUE_FILE), f"[parameter.{e.name}]: no "
-                                   f"handler for the {scan} applets")
+            continue  # not served on this scan type: an unknown id there
         rows.append(DispatchRow(e.id, e.name, e.set, e.get, e.handler(scan)))
     rows.sort(key=lambda r: r.id)
     for a, b in zip(rows, rows[1:]):
