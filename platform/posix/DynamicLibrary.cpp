@@ -93,4 +93,9 @@ std::string modulePathOf(const void* address) {
     return resolved;
 }
 
+void pinModuleOf(const void* /*address*/) {
+    // Nothing to do at run time: every library that carries these services is
+    // linked never to be unloaded (-z nodelete).
+}
+
 }  // namespace qvex::templates::platform
