@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AppletHarness.h"
+#include "TestSystem.h"
 
 namespace qvex::test {
 namespace {
@@ -27,8 +28,9 @@ TEST_F(ConfigFileTest, SaveWritesTheHeaderAndLoadAcceptsItBack) {
     EXPECT_EQ(applet->Fg_saveConfig(applet.handle(), file.c_str()), 0);
     EXPECT_EQ(applet->Fg_getLastErrorNumber(applet.handle()), 0);
     EXPECT_EQ(contentOf(file),
-              "[Kamerasektion]\n\nConfigFileVersion=2.0;\nHersteller='Norvalt GmbH';\n"
-              "Typ='Selmor';\nVersion='2.4';\nLoadAppletId=0;\nAktivePort=0;\n");
+              system::textModeBytes(
+                  "[Kamerasektion]\n\nConfigFileVersion=2.0;\nHersteller='Norvalt GmbH';\n"
+                  "Typ='Selmor';\nVersion='2.4';\nLoadAppletId=0;\nAktivePort=0;\n"));
     EXPECT_EQ(applet->Fg_loadConfig(applet.handle(), file.c_str()), 0);
     // Neither touches the host's locale.
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "TestSystem.h"
 #include "persistence/ConfigFileParser.h"
 #include "tests/persistence/TempDir.h"
 
@@ -13,6 +14,7 @@ namespace qvex {
 namespace {
 
 using test::TempDir;
+using test::system::textModeBytes;
 
 // The save sequence of the applet object: header keys, then the port sections.
 // The file's text just before the parser closes goes to beforeClose, if given.
@@ -70,8 +72,8 @@ TEST(ConfigFileWrite, SaveWritesHeaderAndPortSectionsInOrder) {
     std::string beforeClose;
     ASSERT_NO_FATAL_FAILURE(saveSample(path, &beforeClose));
     // Every line is flushed as it is written, before the parser closes.
-    EXPECT_EQ(beforeClose, kSampleFile);
-    EXPECT_EQ(TempDir::read(path), kSampleFile);
+    EXPECT_EQ(beforeClose, textModeBytes(kSampleFile));
+    EXPECT_EQ(TempDir::read(path), textModeBytes(kSampleFile));
 }
 
 TEST(ConfigFileWrite, SavedFileReadsBack) {
@@ -147,7 +149,7 @@ TEST(ConfigFileWrite, DoublesKeepTwelveDigitsAndAThreeDigitExponent) {
             expected += key + "=" + cases[i].text + ";\n";
         }
     }
-    EXPECT_EQ(TempDir::read(path), expected);
+    EXPECT_EQ(TempDir::read(path), textModeBytes(expected));
 
     Fg_ConfigFileParser parser(path.c_str(), true);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -208,7 +210,7 @@ TEST(ConfigFileWrite, SaveFileEmptiesAnExistingFile) {
         ASSERT_TRUE(parser.setSaveFile(path.c_str()));
         parser.writeConfigFileIntKey("FG_WIDTH", 3);
     }
-    EXPECT_EQ(TempDir::read(path), "FG_WIDTH=3;\n");
+    EXPECT_EQ(TempDir::read(path), textModeBytes("FG_WIDTH=3;\n"));
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include "TestSystem.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace qvex::test::system {
+
+std::string appletFileName(const std::string& applet) {
+    return applet + ".dll";
+}
+
+std::string runtimeFileName() {
+    return "grablib5.dll";
+}
+
+void* openLibrary(const std::filesystem::path& path, std::string* error) {
+    HMODULE library = LoadLibraryA(path.string().c_str());
+    if (library == nullptr && error != nullptr) {
+        *error = "error " + std::to_string(GetLastError());
+    }
+    return reinterpret_cast<void*>(library);
+}
+
+void* librarySymbol(void* library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+bool isLoaded(const std::string& file) {
+    return GetModuleHandleA(file.c_str()) != nullptr;
+}
+
+void setEnvironment(const char* name, const char* value) {
+    // The C library's copy of the environment follows along, except that it
+    // cannot hold an empty value; the libraries read the process's own.
+    _putenv_s(name, "");
+    if (value != nullptr) {
+        if (value[0] != '\0') {
+            _putenv_s(name, value);
+        }
+        SetEnvironmentVariableA(name, value);
+    }
+}
+
+std::optional<std::string> environment(const char* name) {
+    const DWORD room = GetEnvironmentVariableA(name, nullptr, 0);
+    if (room == 0) {
+        return std::nullopt;
+    }
+    std::vector<char> value(room);
+    const DWORD length = GetEnvironmentVariableA(name, value.data(), room);
+    return std::string(value.data(), length);
+}
+
+std::string textModeBytes(std::string_view text) {
+    std::string bytes;
+    for (char c : text) {
+        if (c == '\n') {
+            bytes += '\r';
+        }
+        bytes += c;
+    }
+    return bytes;
+}
+
+std::uint32_t processId() {
+    return static_cast<std::uint32_t>(GetCurrentProcessId());
+}
+
+std::uint32_t threadId() {
+    return static_cast<std::uint32_t>(GetCurrentThreadId());
+}
+
+}  // namespace qvex::test::system
