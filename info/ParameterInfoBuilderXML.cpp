@@ -12,7 +12,9 @@ namespace {
 // The registers of this category are offered through their own ids only.
 constexpr const char* kRegisterCategory = "Direct Register Access";
 
-const char* textOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+const char* textOrEmpty(const char* text) {
+    return text != nullptr ? text : "";
+}
 
 void writeHeader(std::string& out, const std::string& appletName) {
     out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n\n";

@@ -3,6 +3,8 @@
 
 namespace qvex::xml {
 
-void writePort(std::string& out) { out += "<Port Name=\"DevicePort\"></Port>\n"; }
+void writePort(std::string& out) {
+    out += "<Port Name=\"DevicePort\"></Port>\n";
+}
 
 }  // namespace qvex::xml

@@ -6,16 +6,46 @@
 namespace qvex::xml {
 namespace {
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 template <typename T, typename... Format>
 void appendNumber(std::string& out, T value, Format... format) {
     // Enough for any 64-bit integer and for %g with 12 digits.
     std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      format...);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format...);
     out.append(buffer.data(), result.ptr);
+}
+
+// The reference a byte is written as, or null. Tab, line feed and carriage
+// return are references too: an XML reader turns them into blanks in
+// attributes and a carriage return into a line feed anywhere.
+const char* referenceFor(unsigned char byte) {
+    switch (byte) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        case '\'':
+            return "&apos;";
+        case '\t':
+            return "&#9;";
+        case '\n':
+            return "&#10;";
+        case '\r':
+            return "&#13;";
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace
@@ -26,23 +56,12 @@ void appendEscaped(std::string& out, const char* text) {
     }
     for (const char* p = text; *p != '\0'; ++p) {
         const auto byte = static_cast<unsigned char>(*p);
-        switch (byte) {
-            case '&': out += "&amp;"; continue;
-            case '<': out += "&lt;"; continue;
-            case '>': out += "&gt;"; continue;
-            case '"': out += "&quot;"; continue;
-            case '\'': out += "&apos;"; continue;
-            // Written out as references: an XML reader turns them into blanks
-            // in attributes and a carriage return into a line feed anywhere.
-            case '\t': out += "&#9;"; continue;
-            case '\n': out += "&#10;"; continue;
-            case '\r': out += "&#13;"; continue;
-            default: break;
-        }
-        if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) {
-            continue;  // control characters have no place in the document
-        }
-        if (byte < 0x80) {
+        const bool control = byte < 0x20 || (byte >= 0x7F && byte < 0xA0);
+        if (const char* reference = referenceFor(byte)) {
+            out += reference;
+        } else if (control) {
+            // dropped: control characters have no place in the document
+        } else if (byte < 0x80) {
             out += static_cast<char>(byte);
         } else {
             // The records' texts are Latin-1: one code point per byte.
@@ -63,8 +82,12 @@ std::string identifier(std::string_view text) {
     return name;
 }
 
-void appendSigned(std::string& out, std::int64_t value) { appendNumber(out, value); }
-void appendUnsigned(std::string& out, std::uint64_t value) { appendNumber(out, value); }
+void appendSigned(std::string& out, std::int64_t value) {
+    appendNumber(out, value);
+}
+void appendUnsigned(std::string& out, std::uint64_t value) {
+    appendNumber(out, value);
+}
 void appendDouble(std::string& out, double value) {
     appendNumber(out, value, std::chars_format::general, 12);
 }

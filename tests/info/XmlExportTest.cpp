@@ -51,7 +51,8 @@ TEST_F(XmlExportTest, TwoCallProtocolAnswersSizeThenText) {
                          "ModelName=\"Tarvik\"\n",
                          0),
               0u);
-    const std::string end = "</Category>\n<Port Name=\"DevicePort\"></Port>\n</RegisterDescription>\n";
+    const std::string end =
+        "</Category>\n<Port Name=\"DevicePort\"></Port>\n</RegisterDescription>\n";
     EXPECT_TRUE(holdsAt(text, text.size() - end.size(), end));
 
     // A larger buffer: the rest of its given size is cleared.
@@ -98,10 +99,10 @@ TEST_F(XmlExportTest, RefusalsLeaveTheSizeAndCarryTheirCodes) {
         char buffer[64] = {'x'};
         std::size_t size = c.size;
         auto& applet = *c.applet;
-        EXPECT_EQ(applet->Fg_getParameterInfoXML(applet.handle(), c.port,
-                                                 c.buffer ? buffer : nullptr,
-                                                 c.sizeGiven ? &size : nullptr),
-                  c.expected);
+        EXPECT_EQ(
+            applet->Fg_getParameterInfoXML(applet.handle(), c.port, c.buffer ? buffer : nullptr,
+                                           c.sizeGiven ? &size : nullptr),
+            c.expected);
         EXPECT_EQ(applet->Fg_getLastErrorNumber(applet.handle()), c.expected);
         EXPECT_EQ(size, c.size);
         EXPECT_EQ(buffer[0], 'x');
@@ -167,23 +168,23 @@ TEST_F(XmlExportTest, LineAppletParametersAsTheDocumentDescribesThem) {
     const auto source = doc.find("<Enumeration Name='FG_IMGTRIGGERINSRC'>\n");
     ASSERT_NE(source, std::string::npos);
     EXPECT_TRUE(holdsAt(doc, source,
-                          "<Enumeration Name='FG_IMGTRIGGERINSRC'>\n"
-                          "<Description>Source</Description>\n"
-                          "<EnumEntry Name=\"TRGINSOFTWARE\">\n"
-                          "<Value>-1</Value>\n"
-                          "</EnumEntry>\n"
-                          "<EnumEntry Name=\"TRGINSRC_GPI_0\">\n"
-                          "<Value>0</Value>\n"));
+                        "<Enumeration Name='FG_IMGTRIGGERINSRC'>\n"
+                        "<Description>Source</Description>\n"
+                        "<EnumEntry Name=\"TRGINSOFTWARE\">\n"
+                        "<Value>-1</Value>\n"
+                        "</EnumEntry>\n"
+                        "<EnumEntry Name=\"TRGINSRC_GPI_0\">\n"
+                        "<Value>0</Value>\n"));
     const auto reg = doc.find("<IntReg Name=\"FG_IMGTRIGGERINSRC_Reg\">\n", source);
     ASSERT_NE(reg, std::string::npos);
     EXPECT_TRUE(holdsAt(doc, reg,
-                          "<IntReg Name=\"FG_IMGTRIGGERINSRC_Reg\">\n"
-                          "<Address>8113</Address>\n"
-                          "<Length>4</Length>\n"
-                          "<AccessMode>RW</AccessMode>\n"
-                          "<pPort>DevicePort</pPort>\n"
-                          "<Sign>Signed</Sign>\n"
-                          "<Endianess>LittleEndian</Endianess>\n</IntReg>"));
+                        "<IntReg Name=\"FG_IMGTRIGGERINSRC_Reg\">\n"
+                        "<Address>8113</Address>\n"
+                        "<Length>4</Length>\n"
+                        "<AccessMode>RW</AccessMode>\n"
+                        "<pPort>DevicePort</pPort>\n"
+                        "<Sign>Signed</Sign>\n"
+                        "<Endianess>LittleEndian</Endianess>\n</IntReg>"));
     EXPECT_NE(doc.find("<pFeature>LineTriggerExSync</pFeature>\n"), std::string::npos);
 }
 

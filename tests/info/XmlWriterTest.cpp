@@ -246,9 +246,13 @@ TEST(XmlWriter, TextsBecomeUtf8MarkupThatReadsBackTheSameEverywhere) {
         {"Width", "Width"},
         {"a<b>c", "a&lt;b&gt;c"},
         {"x'y\"z&", "x&apos;y&quot;z&amp;"},
-        {QVEX_UNIT_MICROSECONDS, "\xc2\xb5s"},            // Latin-1 micro sign
-        {"\xe9t\xe9\xff", "\xc3\xa9t\xc3\xa9\xc3\xbf"},   // accented letters
-        {"a\x01" "b\x1f\x7f" "c\x85\x9f" "d", "abcd"},    // C0, DEL and C1 controls
+        {QVEX_UNIT_MICROSECONDS, "\xc2\xb5s"},           // Latin-1 micro sign
+        {"\xe9t\xe9\xff", "\xc3\xa9t\xc3\xa9\xc3\xbf"},  // accented letters
+        {"a\x01"
+         "b\x1f\x7f"
+         "c\x85\x9f"
+         "d",
+         "abcd"},  // C0, DEL and C1 controls
         {"t\tn\nr\r", "t&#9;n&#10;r&#13;"},
         {"", ""},
     };
@@ -275,7 +279,9 @@ TEST(XmlWriter, CategoryNamesKeepLettersAndLaterDigitsAndUnderscores) {
         {"Digital I/O", "DigitalIO"},
         {"_1st", "1st"},
         {"0_x", "_x"},
-        {"Gr\xf6\xdf" "e", "Gre"},
+        {"Gr\xf6\xdf"
+         "e",
+         "Gre"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(xml::identifier(c.text), c.name) << c.text;
