@@ -12,6 +12,9 @@ namespace {
 // The registers of this category are offered through their own ids only.
 constexpr const char* kRegisterCategory = "Direct Register Access";
 
+// Room for an applet's document, so that it is rarely moved while it grows.
+constexpr std::size_t kExpectedSize = 256 * 1024;
+
 const char* textOrEmpty(const char* text) {
     return text != nullptr ? text : "";
 }
@@ -51,6 +54,7 @@ ParameterInfoBuilderXML::~ParameterInfoBuilderXML() = default;
 
 std::string ParameterInfoBuilderXML::buildXml() {
     std::string out;
+    out.reserve(kExpectedSize);
     writeHeader(out, appletName_);
     {
         // Limits and access are read whole, never while a setter changes them.

@@ -25,7 +25,7 @@ void appendNumber(std::string& out, T value, Format... format) {
 // The reference a byte is written as, or null. Tab, line feed and carriage
 // return are references too: an XML reader turns them into blanks in
 // attributes and a carriage return into a line feed anywhere.
-const char* referenceFor(unsigned char byte) {
+constexpr const char* referenceFor(unsigned char byte) {
     switch (byte) {
         case '&':
             return "&amp;";
@@ -48,25 +48,53 @@ const char* referenceFor(unsigned char byte) {
     }
 }
 
+enum class ByteClass : std::uint8_t { Plain, End, Reference, Control, Latin1 };
+
+// What becomes of each byte of a record's text; the texts are Latin-1.
+constexpr std::array<ByteClass, 256> kByteClasses = [] {
+    std::array<ByteClass, 256> classes{};
+    for (unsigned byte = 0; byte < classes.size(); ++byte) {
+        if (byte == 0) {
+            classes[byte] = ByteClass::End;
+        } else if (referenceFor(static_cast<unsigned char>(byte)) != nullptr) {
+            classes[byte] = ByteClass::Reference;
+        } else if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) {
+            classes[byte] = ByteClass::Control;
+        } else {
+            classes[byte] = byte < 0x80 ? ByteClass::Plain : ByteClass::Latin1;
+        }
+    }
+    return classes;
+}();
+
 }  // namespace
 
 void appendEscaped(std::string& out, const char* text) {
     if (text == nullptr) {
         return;
     }
-    for (const char* p = text; *p != '\0'; ++p) {
+    const char* plain = text;  // start of the run copied as it is
+    for (const char* p = text;; ++p) {
         const auto byte = static_cast<unsigned char>(*p);
-        const bool control = byte < 0x20 || (byte >= 0x7F && byte < 0xA0);
-        if (const char* reference = referenceFor(byte)) {
-            out += reference;
-        } else if (control) {
-            // dropped: control characters have no place in the document
-        } else if (byte < 0x80) {
-            out += static_cast<char>(byte);
-        } else {
-            // The records' texts are Latin-1: one code point per byte.
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
+        const ByteClass kind = kByteClasses[byte];
+        if (kind == ByteClass::Plain) {
+            continue;
+        }
+        out.append(plain, p);
+        plain = p + 1;
+        switch (kind) {
+            case ByteClass::End:
+                return;
+            case ByteClass::Reference:
+                out += referenceFor(byte);
+                break;
+            case ByteClass::Latin1:
+                // One code point per byte, two bytes in UTF-8.
+                out += static_cast<char>(0xC0 | (byte >> 6));
+                out += static_cast<char>(0x80 | (byte & 0x3F));
+                break;
+            default:
+                break;  // control characters have no place in the document
         }
     }
 }
