@@ -82,7 +82,7 @@ TEST_F(ConfigFileTest, XmlSizeProtocolRefusesWhatItCannotServe) {
     StartedApplet applet(AppletLibrary::named("Tarvik"));
     auto* h = applet.handle();
     char buffer[16] = {};
-    std::uint32_t size = 0;
+    std::size_t size = 0;
     EXPECT_EQ(applet->Fg_getParameterInfoXML(h, 0, buffer, &size), FG_ERROR_BUFFER_TOO_SMALL);
     EXPECT_EQ(applet->Fg_getParameterInfoXML(h, 0, nullptr, nullptr), FG_ERROR_INVALID_ARGUMENT);
     size = 0;
