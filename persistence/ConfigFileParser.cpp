@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 namespace qvex {
 
@@ -192,23 +193,62 @@ std::optional<std::string_view> secondPiece(std::string_view line) {
     return line.substr(0, line.find_first_of(kHeaderDelimiters));
 }
 
+// Lines of the file in order, each with its line feed when it has one.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : rest_(text) {}
+    bool next(std::string_view& line) {
+        if (rest_.empty()) {
+            return false;
+        }
+        const std::size_t end = rest_.find('\n');
+        const std::size_t length = end == std::string_view::npos ? rest_.size() : end + 1;
+        line = rest_.substr(0, length);
+        rest_.remove_prefix(length);
+        return true;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+bool isKeyLine(std::string_view line, std::string_view key) {
+    return line.size() > key.size() && line.starts_with(key) && line[key.size()] == '=';
+}
+
+// Moves the lines just past the first line that contains the section text;
+// false when there is none.
+bool enterSection(Lines& lines, std::string_view section) {
+    std::string_view line;
+    while (lines.next(line)) {
+        if (line.find(section) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A carriage return right before a line feed is part of the line end.
+std::string withLineFeeds(std::string text) {
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < text.size(); ++from) {
+        if (text[from] == '\r' && from + 1 < text.size() && text[from + 1] == '\n') {
+            continue;
+        }
+        text[to++] = text[from];
+    }
+    text.resize(to);
+    return text;
+}
+
 }  // namespace
 
-Fg_ConfigFileParser::Fg_ConfigFileParser(const char* path, bool readOnly) {
-    if (checkFileType(path) && checkFileExist(path)) {
-        file_ = std::fopen(path, readOnly ? "r" : "r+");
-    }
-}
-
-Fg_ConfigFileParser::~Fg_ConfigFileParser() {
-    close();
-}
-
-void Fg_ConfigFileParser::close() {
-    if (file_ != nullptr) {
-        std::fflush(file_);
-        std::fclose(file_);
-        file_ = nullptr;
+Fg_ConfigFileParser::Fg_ConfigFileParser(const char* path, bool /*readOnly*/) {
+    std::string content;
+    if (checkFileType(path) && templates::platform::readRegularFile(path, kMaxFileSize, content) ==
+                                   templates::platform::FileStatus::ok) {
+        content_ = withLineFeeds(std::move(content));
+        hasFile_ = true;
     }
 }
 
@@ -217,32 +257,24 @@ bool Fg_ConfigFileParser::checkFileType(const char* path) {
 }
 
 bool Fg_ConfigFileParser::checkFileExist(const char* path) {
-    if (path == nullptr) {
-        return false;
-    }
-    std::FILE* file = std::fopen(path, "r");
-    if (file == nullptr) {
-        return false;
-    }
-    std::fclose(file);
-    return true;
+    return templates::platform::checkRegularFile(path, kMaxFileSize) ==
+           templates::platform::FileStatus::ok;
 }
 
 bool Fg_ConfigFileParser::setSaveFile(const char* path) {
     if (!checkFileType(path)) {
+        saveFile_.discard();
         return false;
     }
-    close();
-    file_ = std::fopen(path, "w");
-    return file_ != nullptr;
+    return saveFile_.open(path);
 }
 
-int Fg_ConfigFileParser::writeLine(const std::string& line) {
-    if (file_ == nullptr) {
-        return EOF;
-    }
-    std::fwrite(line.data(), 1, line.size(), file_);
-    return std::fflush(file_);
+bool Fg_ConfigFileParser::commitSaveFile() {
+    return saveFile_.commit();
+}
+
+int Fg_ConfigFileParser::writeLine(std::string_view line) {
+    return saveFile_.write(line) ? 0 : EOF;
 }
 
 void Fg_ConfigFileParser::writeConfigFileHeader() {
@@ -289,45 +321,18 @@ void Fg_ConfigFileParser::writePortSection(std::uint32_t port) {
     writeLine("\n" + portSectionName(port) + "\n");
 }
 
-bool Fg_ConfigFileParser::readLine(std::string& line) {
-    line.clear();
-    while (line.size() < kLineLimit - 1) {
-        int c = std::getc(file_);
-        if (c == EOF) {
-            break;
-        }
-        if (c == '\r') {
-            // A carriage return before the line feed belongs to the line end,
-            // so files written with either line end read alike.
-            const int next = std::getc(file_);
-            if (next == '\n') {
-                c = '\n';
-            } else if (next != EOF) {
-                std::ungetc(next, file_);
-            }
-        }
-        line.push_back(static_cast<char>(c));
-        if (c == '\n') {
-            break;
-        }
-    }
-    return !line.empty();
-}
-
 std::int32_t Fg_ConfigFileParser::parseKeyFromLine(std::string_view key, std::string& value) {
-    if (file_ != nullptr) {
-        std::rewind(file_);
-        std::string line;
-        while (readLine(line)) {
-            if (line.find(key) == std::string::npos) {
-                continue;
-            }
-            // A line naming the key without a value is not the key's line;
-            // the scan goes on to the next one that names it.
-            if (const auto piece = secondPiece(line)) {
-                value = *piece;
-                return 0;
-            }
+    Lines lines(content_);
+    std::string_view line;
+    while (lines.next(line)) {
+        if (line.find(key) == std::string_view::npos) {
+            continue;
+        }
+        // A line naming the key without a value is not the key's line; the
+        // scan goes on to the next one that names it.
+        if (const auto piece = secondPiece(line)) {
+            value = *piece;
+            return 0;
         }
     }
     value = kErrorText;
@@ -336,17 +341,13 @@ std::int32_t Fg_ConfigFileParser::parseKeyFromLine(std::string_view key, std::st
 
 std::int32_t Fg_ConfigFileParser::parseKey(std::string_view section, std::string_view key,
                                            std::string& value) {
-    if (file_ != nullptr) {
-        std::rewind(file_);
-        std::string line;
-        bool inSection = false;
+    Lines lines(content_);
+    if (enterSection(lines, section)) {
         // The scan runs on past later section lines to the end of the file.
-        while (readLine(line)) {
-            if (!inSection) {
-                inSection = line.find(section) != std::string::npos;
-            } else if (line.size() > key.size() && line.starts_with(key) &&
-                       line[key.size()] == '=') {
-                value = plainValue(std::string_view(line).substr(key.size() + 1));
+        std::string_view line;
+        while (lines.next(line)) {
+            if (isKeyLine(line, key)) {
+                value = plainValue(line.substr(key.size() + 1));
                 return 0;
             }
         }

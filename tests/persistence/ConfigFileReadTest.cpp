@@ -1,7 +1,9 @@
 // Loading: which line a look-up finds and what value text it gives.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -186,20 +188,19 @@ TEST_F(ConfigFileRead, HeaderIntegerNeedsTheExactHeaderLine) {
     }
 }
 
-TEST_F(ConfigFileRead, LongLineIsReadInPiecesOf255) {
-    const std::string longText(300, 'a');
-    const std::string content = "[Port A]\n" + std::string(255, 'x') + "FG_WIDTH=77;\n" +
-                                "FG_DEBUGFILE='" + longText + "';\n" + "FG_HEIGHT=5;\n";
+TEST_F(ConfigFileRead, LongLineIsReadWhole) {
+    // A long saved path comes back whole, and no part of it reads as a key
+    // line of its own.
+    const std::string longPath =
+        "/data/" + std::string(249, 'a') + "FG_WIDTH=1;" + std::string(400, 'b') + ".raw";
+    const std::string content = "[Port A]\nFG_DEBUGFILE='" + longPath + "';\nFG_WIDTH=77;\n";
     Fg_ConfigFileParser& parser = open(content);
-    // The 256th character starts a line of its own.
+    std::string text;
+    EXPECT_EQ(parser.parsePortStringKey(0, "FG_DEBUGFILE", text), kFound);
+    EXPECT_EQ(text, longPath.substr(0, longPath.find('=')));
     std::int32_t value = 0;
     EXPECT_EQ(parser.parsePortIntKey(0, "FG_WIDTH", value), kFound);
     EXPECT_EQ(value, 77);
-    std::string text;
-    EXPECT_EQ(parser.parsePortStringKey(0, "FG_DEBUGFILE", text), kFound);
-    EXPECT_EQ(text, std::string(255 - std::string("FG_DEBUGFILE='").size(), 'a'));
-    EXPECT_EQ(parser.parsePortIntKey(0, "FG_HEIGHT", value), kFound);
-    EXPECT_EQ(value, 5);
 }
 
 TEST_F(ConfigFileRead, NothingIsReadWithoutAnAcceptableFile) {
@@ -234,6 +235,43 @@ TEST_F(ConfigFileRead, NothingIsReadWithoutAnAcceptableFile) {
     }
     // Opening for reading and writing leaves the file as it was.
     EXPECT_EQ(TempDir::read(good), content);
+}
+
+TEST_F(ConfigFileRead, OnlyARegularFileWithinTheSizeCapIsRead) {
+    const std::string content = "[Kamerasektion]\nAktivePort=0;\n";
+    const std::string padding(Fg_ConfigFileParser::kMaxFileSize - content.size(), '\n');
+    const std::string regular = dir_.write("regular.grc", content);
+    const std::string atCap = dir_.write("at-cap.grc", content + padding);
+    const std::string overCap = dir_.write("over-cap.grc", content + padding + "\n");
+    const std::string folder = dir_.path("folder.grc");
+    std::filesystem::create_directory(folder);
+    // Opening a FIFO for reading would wait for a writer that never comes.
+    const std::string fifo = dir_.path("fifo.grc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string device = dir_.path("device.grc");
+    std::filesystem::create_symlink("/dev/zero", device);
+    const std::string link = dir_.path("link.grc");
+    std::filesystem::create_symlink(regular, link);
+
+    struct Case {
+        const char* what;
+        std::string path;
+        bool read;
+    };
+    const Case cases[] = {
+        {"regular file", regular, true},     {"link to a regular file", link, true},
+        {"exactly at the cap", atCap, true}, {"one byte over the cap", overCap, false},
+        {"directory", folder, false},        {"FIFO", fifo, false},
+        {"device", device, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Fg_ConfigFileParser::checkFileExist(c.path.c_str()), c.read);
+        Fg_ConfigFileParser parser(c.path.c_str(), true);
+        EXPECT_EQ(parser.hasFile(), c.read);
+        std::int32_t port = -1;
+        EXPECT_EQ(parser.parseIntKeyFromHeader("AktivePort", port), c.read ? kFound : kReadFailed);
+    }
 }
 
 }  // namespace

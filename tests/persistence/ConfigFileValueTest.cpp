@@ -163,6 +163,7 @@ TEST(ConfigFileValue, HostLocaleChangesNeitherWritingNorReading) {
         parser.writeConfigFileIntKey("FG_C", 1234567);
         parser.writeConfigFileUInt64Key("FG_D", std::int64_t{-1234567});
         parser.writeConfigFileValue("FG_E", "2.25");
+        ASSERT_TRUE(parser.commitSaveFile());
     }
     EXPECT_EQ(TempDir::read(path),
               "\n[Port A]\nFG_A=1.5;\nFG_B=1e-005;\nFG_C=1234567;\nFG_D=-1234567;\nFG_E=2.25;\n");
