@@ -75,11 +75,59 @@ T clampedSigned(const DecimalText& scanned) {
     return static_cast<T>(-static_cast<std::int64_t>(scanned.magnitude));
 }
 
-// Power of ten (of two for hexadecimal) of the text's magnitude, rough but
-// with the right sign, for a text that from_chars found out of range: atof gives an infinity for
-// one too large and zero for one too small, where from_chars gives nothing.
-std::int64_t roughPower(std::string_view number, bool hex) {
-    const std::size_t mark = number.find_first_of(hex ? "pP" : "eE");
+std::string_view trimBlanks(std::string_view text) {
+    text = skipBlanks(text);
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Digits with an optional point (a digit on one side of it at least), then
+// an optional exponent with an optional sign and at least one digit: the
+// forms the writer makes, and nothing else (no "inf", "nan", hexadecimal or
+// trailing text).
+bool isDecimalNumber(std::string_view text) {
+    std::size_t at = 0;
+    std::size_t digits = 0;
+    while (at < text.size() && isDigit(text[at])) {
+        ++at;
+        ++digits;
+    }
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && isDigit(text[at])) {
+            ++at;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+            ++at;
+        }
+        const std::size_t exponentStart = at;
+        while (at < text.size() && isDigit(text[at])) {
+            ++at;
+        }
+        if (at == exponentStart) {
+            return false;
+        }
+    }
+    return at == text.size();
+}
+
+// Rough power of ten of a decimal number that from_chars found out of range,
+// right in its sign: positive for one too large, else too small.
+std::int64_t roughPower(std::string_view number) {
+    const std::size_t mark = number.find_first_of("eE");
     const std::string_view mantissa = number.substr(0, mark);
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     const std::size_t first = mantissa.find_first_not_of("0.");
@@ -88,9 +136,6 @@ std::int64_t roughPower(std::string_view number, bool hex) {
     }
     std::int64_t power = first < point ? static_cast<std::int64_t>(point - first)
                                        : -static_cast<std::int64_t>(first - point);
-    if (hex) {
-        power *= 4;
-    }
     if (mark != std::string_view::npos) {
         const DecimalText exponent = scanDecimal(number.substr(mark + 1));
         constexpr std::uint64_t kBeyondAnyRange = 1'000'000'000;
@@ -101,43 +146,30 @@ std::int64_t roughPower(std::string_view number, bool hex) {
     return power;
 }
 
-constexpr bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// Hexadecimal digits after "0x", as strtod takes them; otherwise only the "0"
-// before the "x" is a number.
-bool startsHexNumber(std::string_view text) {
-    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
-        return false;
-    }
-    return isHexDigit(text[2]) || (text[2] == '.' && text.size() > 3 && isHexDigit(text[3]));
-}
-
-double parseDouble(std::string_view text) {
-    text = skipBlanks(text);
+std::optional<double> parseDouble(std::string_view text) {
+    text = trimBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
         text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return 0.0;
-        }
     }
-    const bool hex = startsHexNumber(text);
-    if (hex) {
-        text.remove_prefix(2);
+    if (!isDecimalNumber(text)) {
+        return std::nullopt;
     }
     double value = 0.0;
     const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value,
-                        hex ? std::chars_format::hex : std::chars_format::general);
-    if (error == std::errc::invalid_argument) {
-        return 0.0;
-    }
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
-        const auto number = text.substr(0, static_cast<std::size_t>(end - text.data()));
-        value = roughPower(number, hex) > 0 ? HUGE_VAL : 0.0;
+        // Too small to tell from zero reads as zero; too large is no value.
+        if (roughPower(text) > 0) {
+            return std::nullopt;
+        }
+        value = 0.0;
+    } else if (error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(value)) {
+        return std::nullopt;
     }
     return negative ? -value : value;
 }
@@ -382,7 +414,11 @@ std::int32_t Fg_ConfigFileParser::getIntValue(std::string_view text, std::int64_
 }
 
 std::int32_t Fg_ConfigFileParser::getDoubleValue(std::string_view text, double& value) {
-    value = parseDouble(text);
+    const std::optional<double> parsed = parseDouble(text);
+    if (!parsed) {
+        return kReadFailed;
+    }
+    value = *parsed;
     return 0;
 }
 

@@ -82,16 +82,20 @@ public:
     // containing the section text. 0, or kNotFound with "Error" in the output.
     std::int32_t parseKey(std::string_view section, std::string_view key, std::string& value);
 
-    // Conversions of a value text; they always give 0. The 32-bit one reads
-    // like atoi (no digits: 0), the 64-bit ones like a scanned decimal (no
-    // digits: output untouched), the double like atof.
+    // Conversions of a value text. The integer ones always give 0: the
+    // 32-bit one reads like atoi (no digits: 0), the 64-bit ones like a
+    // scanned decimal (no digits: output untouched), each saturating at its
+    // type's limits. The double one takes only a whole decimal number, with
+    // blanks around it at most, whose value is finite (an exponent of any
+    // length; one too small reads as 0); anything else gives kReadFailed and
+    // leaves the output untouched.
     static std::int32_t getIntValue(std::string_view text, std::int32_t& value);
     static std::int32_t getIntValue(std::string_view text, std::uint64_t& value);
     static std::int32_t getIntValue(std::string_view text, std::int64_t& value);
     static std::int32_t getDoubleValue(std::string_view text, double& value);
 
-    // Typed reads: 0, or kReadFailed when the key is missing or its value
-    // text contains "Error" (the output is then untouched).
+    // Typed reads: 0, or kReadFailed when the key is missing, its value text
+    // contains "Error" or a double is invalid (the output is then untouched).
     std::int32_t parseIntKey(std::string_view section, std::string_view key, std::int32_t& value);
     std::int32_t parseIntKey(std::string_view section, std::string_view key, std::uint64_t& value);
     std::int32_t parseIntKey(std::string_view section, std::string_view key, std::int64_t& value);

@@ -91,33 +91,39 @@ TEST_F(ConfigFileRead, PortKeyFindsTheFirstKeyLineAfterTheSection) {
 }
 
 TEST_F(ConfigFileRead, NumberKeyConvertsTheValueText) {
+    // Integers read like atoi; doubles only as a whole number.
     struct Case {
         const char* line;
-        std::int32_t result;
-        std::int32_t value;
+        std::int32_t intResult;
+        std::int32_t intValue;
+        std::int32_t doubleResult;
+        double doubleValue;
     };
     constexpr std::int32_t kUntouched = 77;
     const Case cases[] = {
-        {"FG_X=1024;", kFound, 1024},
-        {"FG_X='1024';", kFound, 1024},  // quotes are skipped for numbers too
-        {"FG_X=;", kFound, 0},           // empty text converts to 0
-        {"FG_X=1024", kFound, 1024},     // no ";": digits and line feed
-        {"FG_X= -5;", kFound, -5},
-        {"FG_X=12px;", kFound, 12},
-        {"FG_X=px12;", kFound, 0},
-        {"FG_X=12Error;", kReadFailed, kUntouched},
-        {"FG_X='Error';", kReadFailed, kUntouched},
-        {"FG_Y=1;", kReadFailed, kUntouched},  // key missing
+        {"FG_X=1024;", kFound, 1024, kFound, 1024.0},
+        {"FG_X='1024';", kFound, 1024, kFound, 1024.0},  // quotes are skipped for numbers too
+        {"FG_X=1024", kFound, 1024, kFound, 1024.0},     // no ";": digits and line feed
+        {"FG_X=1024\r", kFound, 1024, kFound, 1024.0},   // the same with CRLF
+        {"FG_X= -5;", kFound, -5, kFound, -5.0},
+        {"FG_X=2.5e-05;", kFound, 2, kFound, 2.5e-5},
+        {"FG_X=;", kFound, 0, kReadFailed, kUntouched},  // empty text
+        {"FG_X=12px;", kFound, 12, kReadFailed, kUntouched},
+        {"FG_X=px12;", kFound, 0, kReadFailed, kUntouched},
+        {"FG_X=1e999;", kFound, 1, kReadFailed, kUntouched},
+        {"FG_X=12Error;", kReadFailed, kUntouched, kReadFailed, kUntouched},
+        {"FG_X='Error';", kReadFailed, kUntouched, kReadFailed, kUntouched},
+        {"FG_Y=1;", kReadFailed, kUntouched, kReadFailed, kUntouched},  // key missing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         Fg_ConfigFileParser& parser = open(std::string("[Port A]\n") + c.line + "\n");
         std::int32_t value = kUntouched;
-        EXPECT_EQ(parser.parsePortIntKey(0, "FG_X", value), c.result);
-        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(parser.parsePortIntKey(0, "FG_X", value), c.intResult);
+        EXPECT_EQ(value, c.intValue);
         double real = kUntouched;
-        EXPECT_EQ(parser.parsePortDoubleKey(0, "FG_X", real), c.result);
-        EXPECT_EQ(real, c.value);
+        EXPECT_EQ(parser.parsePortDoubleKey(0, "FG_X", real), c.doubleResult);
+        EXPECT_EQ(real, c.doubleValue);
     }
 }
 
