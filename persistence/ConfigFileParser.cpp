@@ -248,12 +248,13 @@ bool isKeyLine(std::string_view line, std::string_view key) {
     return line.size() > key.size() && line.starts_with(key) && line[key.size()] == '=';
 }
 
-// Moves the lines just past the first line that contains the section text;
-// false when there is none.
+// Moves the lines just past the first line that begins with the section
+// text; false when there is none. So a text inside a value (a saved path
+// naming "[Port B]") never starts a section.
 bool enterSection(Lines& lines, std::string_view section) {
     std::string_view line;
     while (lines.next(line)) {
-        if (line.find(section) != std::string_view::npos) {
+        if (line.starts_with(section)) {
             return true;
         }
     }
@@ -386,6 +387,24 @@ std::int32_t Fg_ConfigFileParser::parseKey(std::string_view section, std::string
     }
     value = kErrorText;
     return kNotFound;
+}
+
+bool Fg_ConfigFileParser::hasKey(std::string_view section, std::string_view key) {
+    Lines lines(content_);
+    if (!enterSection(lines, section)) {
+        return false;
+    }
+    std::string_view line;
+    while (lines.next(line) && !line.starts_with('[')) {
+        if (isKeyLine(line, key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Fg_ConfigFileParser::hasPortKey(std::uint32_t port, const char* key) {
+    return key != nullptr && hasKey(portSectionName(port), key);
 }
 
 std::int32_t Fg_ConfigFileParser::getIntValue(std::string_view text, std::int32_t& value) {

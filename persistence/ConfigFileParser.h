@@ -78,9 +78,15 @@ public:
     // value; the value is the second piece of the line cut at runs of "=" and
     // "'". 0, or kNotFound with "Error" in the output.
     std::int32_t parseKeyFromLine(std::string_view key, std::string& value);
-    // The first line starting with key and "=" anywhere after the first line
-    // containing the section text. 0, or kNotFound with "Error" in the output.
+    // A section starts at the first line that begins with the section text.
+    // parseKey takes the first line starting with key and "=" anywhere after
+    // it, on past later sections. 0, or kNotFound with "Error" in the output.
     std::int32_t parseKey(std::string_view section, std::string_view key, std::string& value);
+    // Whether the section itself holds a line of the key: one starting with
+    // key and "=" before the next line that begins with "[". A load asks this
+    // of every key before it stores anything.
+    bool hasKey(std::string_view section, std::string_view key);
+    bool hasPortKey(std::uint32_t port, const char* key);
 
     // Conversions of a value text. The integer ones always give 0: the
     // 32-bit one reads like atoi (no digits: 0), the 64-bit ones like a

@@ -55,8 +55,13 @@ TEST_F(ConfigFileRead, PortKeyFindsTheFirstKeyLineAfterTheSection) {
         {"key before the section is not seen", "FG_WIDTH=1;\n[Port A]\nFG_A=2;\n", 0, "FG_WIDTH",
          kNotFound, "Error"},
         {"missing section", "[Port B]\nFG_WIDTH=2;\n", 0, "FG_WIDTH", kNotFound, "Error"},
-        {"section text anywhere in a line", "# [Port A] follows\nFG_WIDTH=3;\n", 0, "FG_WIDTH",
+        {"section text inside a line starts no section", "# [Port A] follows\nFG_WIDTH=3;\n", 0,
+         "FG_WIDTH", kNotFound, "Error"},
+        {"section line with more after it", "[Port A] camera 1\nFG_WIDTH=3;\n", 0, "FG_WIDTH",
          kFound, "3"},
+        {"a value naming [Port B] is no section",
+         "[Port A]\nFG_DEBUGFILE='/data/[Port B]';\nFG_WIDTH=1;\n[Port B]\nFG_WIDTH=2;\n", 1,
+         "FG_WIDTH", kFound, "2"},
         {"first of two key lines", "[Port A]\nFG_WIDTH=1;\nFG_WIDTH=2;\n", 0, "FG_WIDTH", kFound,
          "1"},
         {"blank before =", "[Port A]\nFG_WIDTH =512;\n", 0, "FG_WIDTH", kNotFound, "Error"},
@@ -195,11 +200,12 @@ TEST_F(ConfigFileRead, HeaderIntegerNeedsTheExactHeaderLine) {
 }
 
 TEST_F(ConfigFileRead, LongLineIsReadWhole) {
-    // A long saved path comes back whole, and no part of it reads as a key
-    // line of its own.
+    // A long saved path comes back whole, and no part of it reads as a line
+    // of its own: neither as a key line nor as a section line.
     const std::string longPath =
-        "/data/" + std::string(249, 'a') + "FG_WIDTH=1;" + std::string(400, 'b') + ".raw";
-    const std::string content = "[Port A]\nFG_DEBUGFILE='" + longPath + "';\nFG_WIDTH=77;\n";
+        "/data/" + std::string(249, 'a') + "FG_WIDTH=1;[Port B]" + std::string(400, 'b') + ".raw";
+    const std::string content =
+        "[Port A]\nFG_DEBUGFILE='" + longPath + "';\nFG_WIDTH=77;\n" + "[Port B]\nFG_WIDTH=5;\n";
     Fg_ConfigFileParser& parser = open(content);
     std::string text;
     EXPECT_EQ(parser.parsePortStringKey(0, "FG_DEBUGFILE", text), kFound);
@@ -207,6 +213,42 @@ TEST_F(ConfigFileRead, LongLineIsReadWhole) {
     std::int32_t value = 0;
     EXPECT_EQ(parser.parsePortIntKey(0, "FG_WIDTH", value), kFound);
     EXPECT_EQ(value, 77);
+    EXPECT_EQ(parser.parsePortIntKey(1, "FG_WIDTH", value), kFound);
+    EXPECT_EQ(value, 5);
+}
+
+TEST_F(ConfigFileRead, KeyIsPresentOnlyInsideItsOwnSection) {
+    // What a load asks before it stores anything: unlike a look-up, presence
+    // does not run on into a later section.
+    Fg_ConfigFileParser& parser = open(
+        "[Kamerasektion]\nAktivePort=0;\n\n[Port A]\nFG_WIDTH=1;\nFG_DEBUGFILE='[Port B]';\n"
+        "FG_EMPTY=;\n[Port B]\nFG_HEIGHT=2;\nFG_WIDTH =3;\n");
+    struct Case {
+        const char* what;
+        std::uint32_t port;
+        const char* key;
+        bool present;
+    };
+    const Case cases[] = {
+        {"in port A", 0, "FG_WIDTH", true},
+        {"string in port A", 0, "FG_DEBUGFILE", true},
+        {"empty value still present", 0, "FG_EMPTY", true},
+        {"only in the later section", 0, "FG_HEIGHT", false},
+        {"in port B", 1, "FG_HEIGHT", true},
+        {"blank before = is no key line", 1, "FG_WIDTH", false},
+        {"header key is not a port key", 0, "AktivePort", false},
+        {"no such section", 2, "FG_WIDTH", false},
+        {"no key name", 0, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parser.hasPortKey(c.port, c.key), c.present);
+    }
+    std::int32_t height = 0;
+    EXPECT_EQ(parser.parsePortIntKey(0, "FG_HEIGHT", height), kFound);
+    EXPECT_EQ(height, 2);
+    EXPECT_TRUE(parser.hasKey(Fg_ConfigFileParser::kHeaderSection, "AktivePort"));
+    EXPECT_FALSE(parser.hasKey(Fg_ConfigFileParser::kHeaderSection, "FG_WIDTH"));
 }
 
 TEST_F(ConfigFileRead, NothingIsReadWithoutAnAcceptableFile) {
