@@ -261,6 +261,12 @@ bool enterSection(Lines& lines, std::string_view section) {
     return false;
 }
 
+// A value is written up to its first line feed: the rest would read as lines
+// of their own, key or section lines among them.
+std::string_view oneLine(std::string_view text) {
+    return text.substr(0, text.find('\n'));
+}
+
 // A carriage return right before a line feed is part of the line end.
 std::string withLineFeeds(std::string text) {
     std::size_t to = 0;
@@ -316,13 +322,13 @@ void Fg_ConfigFileParser::writeConfigFileHeader() {
 
 int Fg_ConfigFileParser::writeConfigFile(std::string_view key, std::string_view text) {
     std::string line(key);
-    line.append("='").append(text).append("';\n");
+    line.append("='").append(oneLine(text)).append("';\n");
     return writeLine(line);
 }
 
 int Fg_ConfigFileParser::writeConfigFileValue(std::string_view key, std::string_view text) {
     std::string line(key);
-    line.append("=").append(text).append(";\n");
+    line.append("=").append(oneLine(text)).append(";\n");
     return writeLine(line);
 }
 

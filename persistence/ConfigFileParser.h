@@ -63,7 +63,8 @@ public:
     // step; false on any failure, and then the target is as it was.
     bool commitSaveFile();
 
-    // Writers return 0, or EOF when no save file is open.
+    // Writers return 0, or EOF when no save file is open. A text is written
+    // up to its first line feed, so that no value can add a line.
     void writeConfigFileHeader();
     int writeConfigFile(std::string_view key, std::string_view text);       // key='text';
     int writeConfigFileValue(std::string_view key, std::string_view text);  // key=text;

@@ -178,6 +178,28 @@ TEST(ConfigFileWrite, DoublesKeepTwelveDigitsAndAThreeDigitExponent) {
     }
 }
 
+TEST(ConfigFileWrite, TextWithALineFeedCannotAddALine) {
+    // Found by fuzzing: a text was written with its line feed, so what
+    // followed it read as lines of their own, a key or a section among them.
+    TempDir dir;
+    const std::string path = dir.path("camera.grc");
+    {
+        Fg_ConfigFileParser parser;
+        ASSERT_TRUE(parser.setSaveFile(path.c_str()));
+        parser.writePortSection(0);
+        parser.writeConfigFile("FG_DEBUGFILE", "/tmp/a\nFG_WIDTH=5;\n[Port B]");
+        parser.writeConfigFileValue("FG_HEIGHT", " -12px\n");
+        parser.writeConfigFileIntKey("FG_WIDTH", 1);
+        ASSERT_TRUE(parser.commitSaveFile());
+    }
+    EXPECT_EQ(TempDir::read(path),
+              "\n[Port A]\nFG_DEBUGFILE='/tmp/a';\nFG_HEIGHT= -12px;\nFG_WIDTH=1;\n");
+    Fg_ConfigFileParser parser(path.c_str(), true);
+    std::int32_t width = 0;
+    EXPECT_EQ(parser.parsePortIntKey(0, "FG_WIDTH", width), 0);
+    EXPECT_EQ(width, 1);
+}
+
 TEST(ConfigFileWrite, PortLetterCountsFromAInEightBits) {
     EXPECT_EQ(Fg_ConfigFileParser::portSectionName(0), "[Port A]");
     EXPECT_EQ(Fg_ConfigFileParser::portSectionName(1), "[Port B]");
