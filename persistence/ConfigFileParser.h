@@ -30,9 +30,11 @@ public:
     // value containing it for a miss.
     static constexpr std::string_view kErrorText = "Error";
     static constexpr std::string_view kHeaderSection = "[Kamerasektion]\n";
-    // A saved file is a few kilobytes; anything past this is not one of ours,
-    // and every look-up scans the whole file.
-    static constexpr std::size_t kMaxFileSize = std::size_t{1} << 20;
+    // A saved file is some kilobytes (twenty at most, with both texts of
+    // every port at their longest). Anything past this is not one of ours,
+    // and since every look-up scans the whole file, the cap also bounds the
+    // time a load can take.
+    static constexpr std::size_t kMaxFileSize = std::size_t{256} << 10;
 
     // Without a path nothing is read (a save opens with setSaveFile). With
     // one that has the extension and names a regular file of at most

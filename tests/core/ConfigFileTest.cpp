@@ -89,7 +89,7 @@ TEST_F(ConfigFileTest, OnlyRegularFilesAreLoadedAndNullPathsAreRefused) {
     std::filesystem::create_directory(path("folder.grc"));
     ASSERT_EQ(::mkfifo(path("fifo.grc").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", path("device.grc"));
-    folder.write("huge.grc", std::string(2 << 20, '\n'));
+    folder.write("huge.grc", std::string(1 << 20, '\n'));
     struct Case {
         const char* what;
         std::string name;  // empty: a null path
