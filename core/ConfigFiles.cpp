@@ -23,13 +23,19 @@ std::int32_t FgQdxWrapper::saveConfig(RuntimeHandle, const char* fileName) {
     parser.writeConfigFileIntKey("LoadAppletId", getLoadAppletId());
     parser.writeConfigFileIntKey("AktivePort", 0);
     saveConfiguration(parser);
+    // Nothing reaches the file before this: a save that fails anywhere leaves
+    // the old file as it was.
+    if (!parser.commitSaveFile()) {
+        return setLastError(FG_ERROR_FILE_NOT_WRITABLE);
+    }
     return setLastError(0);
 }
 
 std::int32_t FgQdxWrapper::loadConfig(RuntimeHandle, const char* fileName) {
+    // The parser reads the file once; whether it could is asked of it, not of
+    // the path again, which may have changed since.
     Fg_ConfigFileParser parser(fileName, true);
-    if (!Fg_ConfigFileParser::checkFileExist(fileName) ||
-        !Fg_ConfigFileParser::checkFileType(fileName)) {
+    if (!parser.hasFile() || !Fg_ConfigFileParser::checkFileType(fileName)) {
         return setLastError(FG_ERROR_FILE_MISSING);
     }
     std::string value;
