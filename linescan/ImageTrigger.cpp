@@ -1,7 +1,6 @@
 // The image trigger of a line applet's camera port, which decides when an
 // image of assembled lines begins and how many lines it gets, and the flash
 // output that follows it.
-#include <algorithm>
 #include <cstdint>
 
 #include "handlers/Bindings.h"
@@ -41,14 +40,8 @@ constexpr ImageMode kImageModes[] = {
     {6, 2, 1},                 // gated, several images per gate
 };
 
-const ImageMode* imageModeOf(std::int32_t mode) {
-    const auto* it = std::find_if(std::begin(kImageModes), std::end(kImageModes),
-                                  [&](const ImageMode& m) { return m.mode == mode; });
-    return it == std::end(kImageModes) ? nullptr : it;
-}
-
 Status setImgTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
-    const ImageMode* mode = imageModeOf(value);
+    const ImageMode* mode = modeRow(kImageModes, value);
     return runSetter(
         p.values.imgTriggerMode, value, throwOnError,
         [&] {
@@ -82,12 +75,6 @@ Status setImgTriggerAsyncHeight(Port& p, std::int32_t value, bool throwOnError) 
         });
 }
 
-Status setImgTriggerOn(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.imgTriggerOn, value, throwOnError,
-                       checkPortTable(p, ValueTableId::OnOff, value),
-                       DesignKey::TriggerTriggerImgTriggerEnable, value);
-}
-
 Status setImgTriggerInSrc(Port& p, std::int32_t value, bool throwOnError) {
     const bool software = value == kSoftwareTrigger;
     return runSetter(
@@ -100,12 +87,6 @@ Status setImgTriggerInSrc(Port& p, std::int32_t value, bool throwOnError) {
         });
 }
 
-Status setImgTriggerInPolarity(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.imgTriggerInPolarity, value, throwOnError,
-                       checkPortTable(p, ValueTableId::LineInputPolarity, value),
-                       DesignKey::TriggerTriggerImgTrgInPolarity, value);
-}
-
 // Only the line input's debouncing sets the shared prescaler.
 Status setImgTriggerDebouncing(Port& p, double value, bool throwOnError) {
     return setAndWrite(p, p.values.imgTriggerDebouncing, value, throwOnError,
@@ -113,53 +94,31 @@ Status setImgTriggerDebouncing(Port& p, double value, bool throwOnError) {
                        DesignKey::TriggerTriggerImgTrgDebouncingTime, value);
 }
 
-Status setImgTriggerGateDelay(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.imgTriggerGateDelay, value, throwOnError,
-                       checkRange(static_cast<std::uint32_t>(value), 0u, kMaxLineDelay),
-                       DesignKey::TriggerTriggerImgTrgDelay, value);
-}
-
-// ---- flash --------------------------------------------------------------------------
-
-Status setFlashOn(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.flashOn, value, throwOnError,
-                       checkPortTable(p, ValueTableId::OnOff, value),
-                       DesignKey::TriggerTriggerFlashEnable, value);
-}
-
-Status setFlashPolarity(Port& p, std::int32_t value, bool throwOnError) {
-    // The design's bit inverts: low active is 1.
-    return setAndWrite(p, p.values.flashPolarity, value, throwOnError,
-                       checkPortTable(p, ValueTableId::OutputPolarity, value),
-                       DesignKey::TriggerTriggerFlashPolarity, value == 0 ? 1 : 0);
-}
-
-Status setStrobePulseDelay(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.strobePulseDelay, value, throwOnError,
-                       checkRange(static_cast<std::uint32_t>(value), 0u, kMaxLineDelay),
-                       DesignKey::TriggerTriggerFlashDelay, value);
-}
-
 }  // namespace
 
 using P = PortParameters;
+using K = DesignKey;
+using T = ValueTableId;
 
 constinit const HandlerBinding ImgTriggerMode{setImgTriggerMode, getCached<&P::imgTriggerMode>};
 constinit const HandlerBinding ImgTriggerAsyncHeight{setImgTriggerAsyncHeight,
                                                      getCached<&P::imgTriggerAsyncHeight>};
 constinit const HandlerBinding ImgTriggerIsBusy{
-    {}, readDesignValue<DesignKey::TriggerTriggerImgTrgIsBusy, std::int32_t>};
-constinit const HandlerBinding ImgTriggerOn{setImgTriggerOn, getCached<&P::imgTriggerOn>};
+    {}, readDesignValue<K::TriggerTriggerImgTrgIsBusy, std::int32_t>};
+constinit const HandlerBinding ImgTriggerOn =
+    tableValue<&P::imgTriggerOn, T::OnOff, K::TriggerTriggerImgTriggerEnable>();
 constinit const HandlerBinding ImgTriggerInSrc{setImgTriggerInSrc, getCached<&P::imgTriggerInSrc>};
-constinit const HandlerBinding ImgTriggerInPolarity{setImgTriggerInPolarity,
-                                                    getCached<&P::imgTriggerInPolarity>};
+constinit const HandlerBinding ImgTriggerInPolarity =
+    tableValue<&P::imgTriggerInPolarity, T::LineInputPolarity, K::TriggerTriggerImgTrgInPolarity>();
 constinit const HandlerBinding ImgTriggerDebouncing{setImgTriggerDebouncing,
                                                     getCached<&P::imgTriggerDebouncing>};
-constinit const HandlerBinding ImgTriggerGateDelay{setImgTriggerGateDelay,
-                                                   getCached<&P::imgTriggerGateDelay>};
-constinit const HandlerBinding FlashOn{setFlashOn, getCached<&P::flashOn>};
-constinit const HandlerBinding FlashPolarity{setFlashPolarity, getCached<&P::flashPolarity>};
-constinit const HandlerBinding StrobePulseDelay{setStrobePulseDelay,
-                                                getCached<&P::strobePulseDelay>};
+constinit const HandlerBinding ImgTriggerGateDelay =
+    rangeValue<&P::imgTriggerGateDelay, 0, kMaxLineDelay, K::TriggerTriggerImgTrgDelay>();
+constinit const HandlerBinding FlashOn =
+    tableValue<&P::flashOn, T::OnOff, K::TriggerTriggerFlashEnable>();
+constinit const HandlerBinding FlashPolarity =
+    outputPolarity<&P::flashPolarity, K::TriggerTriggerFlashPolarity>();
+constinit const HandlerBinding StrobePulseDelay =
+    rangeValue<&P::strobePulseDelay, 0, kMaxLineDelay, K::TriggerTriggerFlashDelay>();
 
 }  // namespace qvex::handlers

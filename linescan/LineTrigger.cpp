@@ -28,6 +28,7 @@ constexpr double kMaxPeriod = 2097.144;    // 262143 ticks
 constexpr double kMinExposure = 0.512;     // 64 ticks
 constexpr double kMaxExposure = 1048.568;  // 131071 ticks
 constexpr std::uint32_t kMaxDownscale = 255;
+constexpr std::uint32_t kMaxCompensationCount = 0xFFFFF;
 
 // Writable only while lines come from the external input.
 constexpr std::int32_t kLineInputGroup[] = {
@@ -49,12 +50,6 @@ constexpr LineMode kLineModes[] = {
     {6, 2, kReadOnly},  // gated, grabber controlled
     {5, 3, kWritable},  // gated, external trigger
 };
-
-const LineMode* lineModeOf(std::int32_t mode) {
-    const auto* it = std::find_if(std::begin(kLineModes), std::end(kLineModes),
-                                  [&](const LineMode& m) { return m.mode == mode; });
-    return it == std::end(kLineModes) ? nullptr : it;
-}
 
 // In the grabber-controlled modes the exposure cannot outlast the period.
 bool exposureWithinPeriod(std::int32_t lineMode) {
@@ -86,7 +81,7 @@ std::int32_t accessOf(const Port& p, std::int32_t id) {
 // ---- line trigger and ExSync ----------------------------------------------------
 
 Status setLineTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
-    const LineMode* mode = lineModeOf(value);
+    const LineMode* mode = modeRow(kLineModes, value);
     return runSetter(
         p.values.lineTriggerMode, value, throwOnError,
         [&] {
@@ -102,12 +97,6 @@ Status setLineTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
             }
             updateLineExposureMax(p);
         });
-}
-
-Status setExSyncOn(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.exsyncOn, value, throwOnError,
-                       checkPortTable(p, ValueTableId::OnOff, value),
-                       DesignKey::TriggerTriggerExsyncEnable, value);
 }
 
 Status setLinePeriode(Port& p, double value, bool throwOnError) {
@@ -139,13 +128,6 @@ Status setLineTriggerDelay(Port& p, double value, bool throwOnError) {
                        DesignKey::TriggerTriggerExsync2Delay, value);
 }
 
-Status setExSyncPolarity(Port& p, std::int32_t value, bool throwOnError) {
-    // The design's bit inverts: low active is 1.
-    return setAndWrite(p, p.values.exsyncPolarity, value, throwOnError,
-                       checkPortTable(p, ValueTableId::OutputPolarity, value),
-                       DesignKey::TriggerTriggerExsyncPolarity, value == 0 ? 1 : 0);
-}
-
 // ---- the external line input ----------------------------------------------------
 
 Status setLineTriggerInSrc(Port& p, std::int32_t value, bool throwOnError) {
@@ -156,12 +138,6 @@ Status setLineTriggerInSrc(Port& p, std::int32_t value, bool throwOnError) {
             p.writeInt(DesignKey::TriggerTriggerLineTrgInSourceA, 0);
             p.writeInt(DesignKey::TriggerInputSignalLineTrgInSourceAInputSelect, inputIndex(value));
         });
-}
-
-Status setLineTriggerInPolarity(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.lineTriggerInPolarity, value, throwOnError,
-                       checkPortTable(p, ValueTableId::LineInputPolarity, value),
-                       DesignKey::TriggerTriggerLineTrgInPolarity, value);
 }
 
 Status setLineTriggerDebouncing(Port& p, double value, bool throwOnError) {
@@ -177,25 +153,7 @@ Status setLineTriggerDebouncing(Port& p, double value, bool throwOnError) {
         });
 }
 
-Status setLineDownscale(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.lineDownscale, value, throwOnError,
-                       checkRange(static_cast<std::uint32_t>(value), 1u, kMaxDownscale),
-                       DesignKey::TriggerTriggerLineTrgDownscaler, value);
-}
-
-Status setLineDownscaleInit(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.lineDownscaleInit, value, throwOnError,
-                       checkRange(static_cast<std::uint32_t>(value), 1u, kMaxDownscale),
-                       DesignKey::TriggerTriggerLineTrgPhase, value);
-}
-
 // ---- software trigger -------------------------------------------------------------
-
-Status setSetSoftwareTrigger(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.setSoftwareTrigger, value, throwOnError,
-                       checkPortTable(p, ValueTableId::OutputPolarity, value),
-                       DesignKey::TriggerTriggerSoftwareTrgInput, value);
-}
 
 // One pulse per accepted call: no mode, busy or count applies to it here.
 Status setLineSoftwareTriggerPulse(Port& p, std::int32_t value, bool throwOnError) {
@@ -250,46 +208,35 @@ Status setShaftEncoderInSrc(Port& p, std::int32_t value, bool throwOnError) {
         });
 }
 
-Status setShaftEncoderLeading(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.shaftEncoderLeading, value, throwOnError,
-                       checkPortTable(p, ValueTableId::ShaftEncoderLeading, value),
-                       DesignKey::TriggerTriggerEncoderABLead, value);
-}
-
-Status setShaftEncoderCompensationEnable(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.shaftEncoderCompensationEnable, value, throwOnError,
-                       checkPortTable(p, ValueTableId::OnOff, value),
-                       DesignKey::TriggerTriggerEncoderCompensation, value);
-}
-
-Status setShaftEncoderCompensationCount(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.shaftEncoderCompensationCount, value, throwOnError,
-                       checkRange(static_cast<std::uint32_t>(value), 0u, 0xFFFFFu),
-                       DesignKey::TriggerTriggerEncoderCompensationCount, value);
-}
-
 }  // namespace
 
 using P = PortParameters;
+using K = DesignKey;
+using T = ValueTableId;
 
 constinit const HandlerBinding LineTriggerMode{setLineTriggerMode, getCached<&P::lineTriggerMode>};
-constinit const HandlerBinding ExSyncOn{setExSyncOn, getCached<&P::exsyncOn>};
+constinit const HandlerBinding ExSyncOn =
+    tableValue<&P::exsyncOn, T::OnOff, K::TriggerTriggerExsyncEnable>();
 constinit const HandlerBinding LinePeriode{setLinePeriode, getCached<&P::linePeriode>};
 constinit const HandlerBinding LineExposure{setLineExposure, getCached<&P::lineExposure>};
 constinit const HandlerBinding LineTriggerDelay{setLineTriggerDelay,
                                                 getCached<&P::lineTriggerDelay>};
-constinit const HandlerBinding ExSyncPolarity{setExSyncPolarity, getCached<&P::exsyncPolarity>};
+constinit const HandlerBinding ExSyncPolarity =
+    outputPolarity<&P::exsyncPolarity, K::TriggerTriggerExsyncPolarity>();
 constinit const HandlerBinding LineTriggerInSrc{setLineTriggerInSrc,
                                                 getCached<&P::lineTriggerInSrc>};
-constinit const HandlerBinding LineTriggerInPolarity{setLineTriggerInPolarity,
-                                                     getCached<&P::lineTriggerInPolarity>};
+constinit const HandlerBinding LineTriggerInPolarity =
+    tableValue<&P::lineTriggerInPolarity, T::LineInputPolarity,
+               K::TriggerTriggerLineTrgInPolarity>();
 constinit const HandlerBinding LineTriggerDebouncing{setLineTriggerDebouncing,
                                                      getCached<&P::lineTriggerDebouncing>};
-constinit const HandlerBinding LineDownscale{setLineDownscale, getCached<&P::lineDownscale>};
-constinit const HandlerBinding LineDownscaleInit{setLineDownscaleInit,
-                                                 getCached<&P::lineDownscaleInit>};
-constinit const HandlerBinding SetSoftwareTrigger{setSetSoftwareTrigger,
-                                                  getCached<&P::setSoftwareTrigger>};
+constinit const HandlerBinding LineDownscale =
+    rangeValue<&P::lineDownscale, 1, kMaxDownscale, K::TriggerTriggerLineTrgDownscaler>();
+// The phase is not checked against the downscale.
+constinit const HandlerBinding LineDownscaleInit =
+    rangeValue<&P::lineDownscaleInit, 1, kMaxDownscale, K::TriggerTriggerLineTrgPhase>();
+constinit const HandlerBinding SetSoftwareTrigger =
+    tableValue<&P::setSoftwareTrigger, T::OutputPolarity, K::TriggerTriggerSoftwareTrgInput>();
 constinit const HandlerBinding LineSoftwareTriggerPulse{setLineSoftwareTriggerPulse,
                                                         getCached<&P::sendSoftwareTrigger>};
 constinit const HandlerBinding ShaftEncoderOn{setShaftEncoderOn, getCached<&P::shaftEncoderOn>};
@@ -297,13 +244,16 @@ constinit const HandlerBinding ShaftEncoderMode{setShaftEncoderMode,
                                                 getCached<&P::shaftEncoderMode>};
 constinit const HandlerBinding ShaftEncoderInSrc{setShaftEncoderInSrc,
                                                  getCached<&P::shaftEncoderInSrc>};
-constinit const HandlerBinding ShaftEncoderLeading{setShaftEncoderLeading,
-                                                   getCached<&P::shaftEncoderLeading>};
-constinit const HandlerBinding ShaftEncoderCompensationEnable{
-    setShaftEncoderCompensationEnable, getCached<&P::shaftEncoderCompensationEnable>};
-// The count runs on in the design; the cached value is what was last set.
+constinit const HandlerBinding ShaftEncoderLeading =
+    tableValue<&P::shaftEncoderLeading, T::ShaftEncoderLeading, K::TriggerTriggerEncoderABLead>();
+constinit const HandlerBinding ShaftEncoderCompensationEnable =
+    tableValue<&P::shaftEncoderCompensationEnable, T::OnOff,
+               K::TriggerTriggerEncoderCompensation>();
+// Read back from the design, which counts on; the cached value is what was
+// last set.
 constinit const HandlerBinding ShaftEncoderCompensationCount{
-    setShaftEncoderCompensationCount,
-    readDesignValue<DesignKey::TriggerTriggerEncoderCompensationCount, std::int32_t>};
+    setRangeValue<&P::shaftEncoderCompensationCount, 0, kMaxCompensationCount,
+                  K::TriggerTriggerEncoderCompensationCount>,
+    readDesignValue<K::TriggerTriggerEncoderCompensationCount, std::int32_t>};
 
 }  // namespace qvex::handlers
