@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "handlers/Defaults.h"
 #include "handlers/Dispatch.h"
 #include "handlers/Status.h"
 #include "hapsvc.h"
@@ -392,7 +393,7 @@ void FgQdxWrapperImpl::buildParameterInfo() {
 
 void FgQdxWrapperImpl::readDesignDescription() {}
 
-void FgQdxWrapperImpl::setAllDefaults() {}
+void FgQdxWrapperImpl::setAllDefaults() { handlers::applyDefaults(*this); }
 
 // ---- services of the handler families ---------------------------------------------
 

@@ -73,6 +73,18 @@ struct DispatchRow {
     const handlers::HandlerBinding* handler;  // null unless a treatment is Handler
 };
 
+// A start-up default: the setter of a binding and the value it gets.
+enum class DefaultKind : std::uint8_t { Int32, UInt64, Double, Text };
+struct DefaultValue {
+    const handlers::HandlerBinding* binding = nullptr;
+    const char* name = nullptr;  // the SDK name, for the log
+    std::int32_t id = 0;
+    DefaultKind kind = DefaultKind::Int32;
+    std::int64_t integer = 0;
+    double real = 0.0;
+    const char* text = nullptr;
+};
+
 // The library's constant answers to Info queries.
 struct InfoAnswers {
     const char* productVersion;  // "2.1.2.6"
@@ -121,6 +133,9 @@ struct AppletDescription {
     // Sets the start values of a port's record in which the applet differs
     // from the record's own.
     void (*recordStarts)(PortParameters& record, std::uint32_t port);
+    // The start-up defaults of each port, in call order (Std_entry applies
+    // them unless flags bit 0 is set).
+    std::span<const DefaultValue> defaults[2];
     // Entries of each lookup table of a port.
     std::uint32_t lutEntries;
     InfoAnswers info;

@@ -98,6 +98,27 @@ def render_record_starts(applet: Applet) -> str:
     return "\n".join(lines)
 
 
+DEFAULT_KINDS = {"int32": "DefaultKind::Int32", "uint64": "DefaultKind::UInt64",
+                 "double": "DefaultKind::Double", "string": "DefaultKind::Text"}
+
+
+def render_default(d) -> str:
+    value = {"int32": f".integer = {d.value}", "uint64": f".integer = {d.value}",
+             "double": f".real = {cpp_value('double', d.value)}",
+             "string": f".text = {cpp_string(d.value)}"}[d.type]
+    return (f"    {{.binding = &handlers::{d.handler}, .name = {cpp_string(d.name)}, .id = {d.id}, "
+            f".kind = {DEFAULT_KINDS[d.type]}, {value}}},")
+
+
+def render_defaults(applet: Applet) -> str:
+    out = []
+    for port, calls in enumerate(applet.defaults):
+        body = "\n".join(render_default(d) for d in calls)
+        out.append(f"constexpr DefaultValue defaultsPort{port}[] = {{\n{body}\n}};\n" if calls
+                   else f"constexpr std::span<const DefaultValue> defaultsPort{port}{{}};\n")
+    return "\n".join(out)
+
+
 def render(applet: Applet, image: bytes) -> str:
     sdk = "\n".join(f"    {{{cpp_string(n)}, {i}, {cpp_string(d)}}},  // {k}"
                     for k, (n, i, d) in enumerate(applet.sdk))
@@ -119,6 +140,7 @@ def render(applet: Applet, image: bytes) -> str:
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "handlers/Bindings.h"
 #include "handlers/PortParameters.h"
@@ -161,6 +183,7 @@ void recordStarts(PortParameters& r, std::uint32_t port) {{
 {render_record_starts(applet)}
 }}
 
+{render_defaults(applet)}
 constexpr std::uint8_t icon[] = {{
 {byte_rows(icon)}
 }};
@@ -179,6 +202,7 @@ constexpr AppletDescription description{{
     image,
     dispatchRows,
     recordStarts,
+    {{{", ".join(f"defaultsPort{p}" for p in range(len(applet.defaults)))}}},
     {applet.lut_length},
     InfoAnswers{{
         {cpp_string(info.product_version)},

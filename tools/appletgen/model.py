@@ -413,6 +413,16 @@ class RecordStart:
 
 
 @dataclasses.dataclass
+class DefaultValue:
+    """One call of the start-up defaults: a setter and the value it gets."""
+    name: str
+    id: int
+    handler: str
+    type: str  # the catalogue field's type: int32, uint64, double or string
+    value: object
+
+
+@dataclasses.dataclass
 class Applet:
     name: str
     version: str
@@ -437,6 +447,8 @@ class Applet:
     tables: dict = dataclasses.field(default_factory=dict)
     info_rows: list = dataclasses.field(default_factory=list)
     symbols: list = dataclasses.field(default_factory=list)
+    # The start-up defaults of each port, in call order.
+    defaults: list[list[DefaultValue]] = dataclasses.field(default_factory=list)
 
     @property
     def lut_length(self) -> int:
@@ -519,7 +531,64 @@ def load_applet(applets_dir: Path, name: str) -> Applet:
     applet.camera_simulator = read_camera_simulator(path, data)
     design_key_slots(applet, path)  # every entry must be reachable through its key
     infomodel.fill(applet, Path(applets_dir))
+    applet.defaults = read_defaults(path, data.get("defaults", {}), applet)
     return applet
+
+
+def read_defaults(path: Path, table: dict, applet: Applet) -> list[list[DefaultValue]]:
+    """[defaults] port0 and port1: ordered [SDK name, value] pairs. Each names a
+    parameter of the applet that a setter serves, with a value that fits its
+    field, a row of its enumeration on that port, and fixed limits."""
+    if not isinstance(table, dict) or set(table) - {"port0", "port1"}:
+        raise DescriptionError(path, "[defaults]: a table of port0 and port1 expected")
+    rows = {row.name: row for row in applet.info_rows if row.kind != "category"}
+    listed = {name for name, _, _ in applet.sdk}
+    out = []
+    for port in range(2):
+        key = f"port{port}"
+        pairs = table.get(key)
+        if port >= applet.ports:
+            if pairs:
+                raise DescriptionError(path, f"[defaults] {key}: the applet has no port {port}")
+            continue
+        if pairs is None:
+            out.append([])
+            continue
+        if not isinstance(pairs, list):
+            raise DescriptionError(path, f"[defaults] {key}: a list of [name, value] expected")
+        calls, seen = [], set()
+        for i, pair in enumerate(pairs):
+            where = f"[defaults] {key}[{i}]"
+            if not isinstance(pair, list) or len(pair) != 2 or not isinstance(pair[0], str):
+                raise DescriptionError(path, f"{where}: [SDK name, value] expected")
+            name, value = pair
+            where += f" '{name}'"
+            entry = applet.shared.catalogue.get(name)
+            if entry is None or name not in listed:
+                raise DescriptionError(path, f"{where}: not a parameter of the applet")
+            if name in seen:
+                raise DescriptionError(path, f"{where}: given twice")
+            seen.add(name)
+            handler = entry.handler(applet.scan)
+            if entry.set != "handler" or handler is None:
+                raise DescriptionError(path, f"{where}: no setter serves it")
+            if entry.type is None or entry.type == "lut":
+                raise DescriptionError(path, f"{where}: no value field to take a default")
+            value = check_value(path, where, entry.type, value)
+            row = rows.get(name)
+            if row is not None and row.kind == "enum":
+                values = [v for _, v, _ in applet.tables[row.entries][port]]
+                if value not in values:
+                    raise DescriptionError(path, f"{where}: {value!r} is no entry of its "
+                                           f"enumeration on port {port}")
+            elif row is not None and row.limits and row.kind in ("u32", "s32", "u64", "s64",
+                                                                 "double"):
+                low, high = row.limits[0], row.limits[1]
+                if not low <= value <= high:
+                    raise DescriptionError(path, f"{where}: {value!r} outside {low} to {high}")
+            calls.append(DefaultValue(name, entry.id, handler, entry.type, value))
+        out.append(calls)
+    return out
 
 
 def read_name_list(path: Path, table: dict, section: str) -> list[str]:
