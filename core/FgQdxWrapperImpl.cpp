@@ -61,6 +61,7 @@ void FgQdxWrapperImpl::initialiseRecords() {
             r.lutValueBlue.assign(description_.lutEntries, 0);
         }
         description_.recordStarts(r, static_cast<std::uint32_t>(port));
+        portStates_[port].simulator.simMaxPixelRate = description_.cameraSimulator.maxPixelRate;
     }
     // The line applets' board outputs start as the first port's fields do.
     const auto& first = records_.front();
