@@ -153,21 +153,22 @@ void dispatchGet(AppletServices& applet, std::int32_t id, void* value, std::uint
             ? binding.getArray
             : binding.get;
     Port port = portOf(applet, dmaIndex);
-    // Values go through aligned locals: the caller's memory may be unaligned.
+    // Values go through aligned locals that start as the caller's (a getter
+    // may leave its output as it was): the caller's memory may be unaligned.
     std::visit(Overloaded{
                    [](std::monostate) { raise(FG_ERROR_INVALID_ARGUMENT); },
                    [&](GetInt32 f) {
-                       std::int32_t v = 0;
+                       auto v = readValue<std::int32_t>(value);
                        f(port, &v);
                        std::memcpy(value, &v, sizeof v);
                    },
                    [&](GetInt64 f) {
-                       std::uint64_t v = 0;
+                       auto v = readValue<std::uint64_t>(value);
                        f(port, &v);
                        std::memcpy(value, &v, sizeof v);
                    },
                    [&](GetDouble f) {
-                       double v = 0;
+                       auto v = readValue<double>(value);
                        f(port, &v);
                        std::memcpy(value, &v, sizeof v);
                    },
