@@ -208,6 +208,54 @@ class Catalogue(GeneratorCase):
                       '&handlers::Width},', harlox)
 
 
+class Defaults(GeneratorCase):
+    """The start-up defaults are checked against the applet before they become
+    calls of its setters."""
+
+    BASE = '[defaults]\nport0 = [["FG_TIMEOUT", 1000000], ["FG_WIDTH", 1024]]\n'
+    CASES = [
+        # what breaks, the [defaults] table, words the message must hold
+        ("a parameter the applet lacks", 'port0 = [["FG_LINEPERIODE", 200.0]]',
+         ["[defaults] port0[0] 'FG_LINEPERIODE'", "not a parameter of the applet"]),
+        ("a get-only parameter", 'port0 = [["FG_NR_OF_DMAS", 1]]', ["no setter serves it"]),
+        ("a value of the wrong type", 'port0 = [["FG_WIDTH", "wide"]]', ["does not fit a int32"]),
+        ("an enumeration value the port lacks", 'port0 = [["FG_VANTAGEPOINT", 9]]',
+         ["FG_VANTAGEPOINT", "no entry of its enumeration on port 0"]),
+        ("a value outside fixed limits", 'port0 = [["FG_TIMEOUT", 1]]',
+         ["FG_TIMEOUT", "outside"]),
+        ("a name twice", 'port0 = [["FG_TIMEOUT", 100], ["FG_TIMEOUT", 200]]', ["given twice"]),
+        ("a port the applet lacks", 'port1 = [["FG_TIMEOUT", 100]]',
+         ["[defaults] port1", "no port 1"]),
+    ]
+
+    def add_defaults(self, applet: str, table: str) -> None:
+        path = self.applets / applet / "applet.toml"
+        path.write_text(path.read_text() + "\n[defaults]\n" + table + "\n")
+
+    def test_broken_defaults_are_refused(self):
+        for what, table, words in self.CASES:
+            with self.subTest(what):
+                shutil.copy(ROOT / "applets" / "Quobel" / "applet.toml",
+                            self.applets / "Quobel" / "applet.toml")
+                self.add_defaults("Quobel", table)
+                result = self.generate("Quobel")
+                self.assertEqual(result.returncode, 1, result.stdout)
+                for word in ["Quobel/applet.toml"] + words:
+                    self.assertIn(word, result.stderr)
+
+    def test_defaults_become_typed_setter_calls_in_order(self):
+        self.add_defaults("Tarvik", 'port0 = [["FG_TIMEOUT", 5000], ["FG_WIDTH", 512]]\n'
+                                    'port1 = [["FG_WIDTH", 256]]')
+        self.assertEqual(self.generate("Tarvik").returncode, 0)
+        text = (self.out / "Tarvik" / "description.cpp").read_text()
+        port0 = re.search(r"DefaultValue defaultsPort0\[\] = \{(.*?)\n\};", text, re.S).group(1)
+        self.assertEqual(re.findall(r'&handlers::(\w+), .name = "(\w+)", .id = (\d+), '
+                                    r'.kind = DefaultKind::(\w+), .integer = (\d+)', port0),
+                         [("Timeout", "FG_TIMEOUT", "600", "Int32", "5000"),
+                          ("Width", "FG_WIDTH", "100", "Int32", "512")])
+        self.assertIn("{defaultsPort0, defaultsPort1}", text)
+
+
 class Image(GeneratorCase):
     LINE = re.compile(r"^(QVEXHAP 1|applet \S+|param \S+ (int32 -?\d+|int64 -?\d+|double \S+|"
                       r"string .*|int32array \d+ -?\d+)|register \S+ \d+ \d+ [01]|event \S+ -?\d+|"

@@ -103,9 +103,12 @@ DEFAULT_KINDS = {"int32": "DefaultKind::Int32", "uint64": "DefaultKind::UInt64",
 
 
 def render_default(d) -> str:
-    value = {"int32": f".integer = {d.value}", "uint64": f".integer = {d.value}",
-             "double": f".real = {cpp_value('double', d.value)}",
-             "string": f".text = {cpp_string(d.value)}"}[d.type]
+    if d.type == "double":
+        value = f".real = {cpp_value('double', d.value)}"
+    elif d.type == "string":
+        value = f".text = {cpp_string(d.value)}"
+    else:
+        value = f".integer = {d.value}"
     return (f"    {{.binding = &handlers::{d.handler}, .name = {cpp_string(d.name)}, .id = {d.id}, "
             f".kind = {DEFAULT_KINDS[d.type]}, {value}}},")
 
