@@ -7,6 +7,7 @@
 
 #include "handlers/Dispatch.h"
 #include "handlers/Status.h"
+#include "handlers/debug/Debug.h"
 #include "hapsvc.h"
 #include "info/BuildParameterInfo.h"
 #include "info/DebugParameterInfo.h"
@@ -384,7 +385,9 @@ void FgQdxWrapperImpl::buildParameterInfo() {
     }
 }
 
-void FgQdxWrapperImpl::readDesignDescription() {}
+void FgQdxWrapperImpl::readDesignDescription() {
+    handlers::readDesignDescription(*this);
+}
 
 void FgQdxWrapperImpl::setAllDefaults() {}
 
