@@ -9,6 +9,7 @@
 #include "handlers/Defaults.h"
 #include "handlers/Dispatch.h"
 #include "handlers/Status.h"
+#include "handlers/debug/Debug.h"
 #include "hapsvc.h"
 #include "info/BuildParameterInfo.h"
 #include "info/DebugParameterInfo.h"
@@ -392,7 +393,9 @@ void FgQdxWrapperImpl::buildParameterInfo() {
     }
 }
 
-void FgQdxWrapperImpl::readDesignDescription() {}
+void FgQdxWrapperImpl::readDesignDescription() {
+    handlers::readDesignDescription(*this);
+}
 
 void FgQdxWrapperImpl::setAllDefaults() { handlers::applyDefaults(*this); }
 

@@ -272,7 +272,11 @@ class Image(GeneratorCase):
                 applet = appletgen.load_applet(self.applets, name)
                 params = [ln.split(" ", 3) for ln in lines if ln.startswith("param ")]
                 registers = [ln.split(" ") for ln in lines if ln.startswith("register ")]
-                self.assertEqual([p[1] for p in params], [n for n, _, _ in applet.design])
+                # The list first; the image-only parameters follow it.
+                self.assertEqual([p[1] for p in params[:len(applet.design)]],
+                                 [n for n, _, _ in applet.design])
+                self.assertEqual([p[1] for p in params[len(applet.design):]],
+                                 [p.name for p in applet.image_extras])
                 self.assertEqual([r[1] for r in registers], [n for n, _, _ in applet.design])
                 for position, (reg, (_, code, access)) in enumerate(zip(registers,
                                                                         applet.design)):
@@ -315,7 +319,7 @@ type = "double"
 value = 1.0
 
 [[image.param]]
-name = "Device1_Process0_Debug_Entries"
+name = "Device1_Process0_Debug_Note"
 type = "string"
 value = "2 entries"
 
@@ -332,9 +336,12 @@ value = -1
         self.assertIn("param Device1_Process0_BoardStatus_FpgaVccInt double 1.0", params)
         # Image-only parameters follow the list, so that list ids stay in list order,
         # and have no register.
-        self.assertEqual(params[-2:], ["param Device1_Process0_Debug_Entries string 2 entries",
-                                       "param Device1_Process0_Debug_Table int32array 4 -1"])
-        self.assertFalse(any(ln.startswith("register Device1_Process0_Debug_") for ln in lines))
+        first = params.index("param Device1_Process0_Debug_Note string 2 entries")
+        self.assertEqual(params[first + 1], "param Device1_Process0_Debug_Table int32array 4 -1")
+        registered = {ln.split(" ")[1] for ln in lines if ln.startswith("register ")}
+        self.assertEqual([p.split(" ")[1] for p in params[:first]],
+                         [n for n, _, _ in appletgen.load_applet(self.applets, "Quobel").design])
+        self.assertFalse(any(p.split(" ")[1] in registered for p in params[first:]))
 
     def test_description_embeds_the_image_and_rewrites_nothing_unchanged(self):
         stamp = self.out / "Harlox.stamp"
