@@ -7,6 +7,7 @@
 
 #include "handlers/Dispatch.h"
 #include "handlers/Status.h"
+#include "handlers/trigger/AreaTrigger.h"
 #include "hapsvc.h"
 #include "info/BuildParameterInfo.h"
 #include "info/DebugParameterInfo.h"
@@ -72,6 +73,7 @@ void FgQdxWrapperImpl::initialiseRecords() {
     copy(first.triggerOutFrontGpoSource, first.triggerOutFrontGpoPolarity);
     copy(first.signalAnalyzerSource, first.signalAnalyzerPolarity);
     copy(first.customSignalEventSource, first.customSignalEventPolarity);
+    handlers::resetSharedOutputSelects(*this);
 }
 
 FgQdxWrapperImpl::~FgQdxWrapperImpl() noexcept(false) {
