@@ -87,6 +87,16 @@ Status setTableValue(Port& p, std::int32_t value, bool throwOnError) {
         [&] { writeWord(p, Key, static_cast<std::uint32_t>(value)); });
 }
 
+// The trigger input's source and the statistics' source: the table of
+// trigger inputs, written as select values.
+template <std::int32_t PortParameters::*Field, applet::DesignKey Key>
+Status setInputSource(Port& p, std::int32_t source, bool throwOnError) {
+    return runSetter(
+        p.values.*Field, source, throwOnError,
+        [&] { return checkPortTable(p, applet::ValueTableId::TriggerInputSource, source); },
+        [&] { writeWord(p, Key, inputSelectValue(source)); });
+}
+
 // A clear command: only FG_APPLY is accepted, and the design's clear takes
 // the command value 2.
 template <std::int32_t PortParameters::*Field, applet::DesignKey Key>

@@ -33,8 +33,7 @@ constexpr std::uint32_t kMaxPulseFormGenDownscale = 7;
 // What the SDK reports for a pulse-form generator downscale that the pulse
 // timing does not allow.
 constexpr Status kDownscaleNotAttainable = -2078;
-// The minimum period that lets the generator pass every pulse when the queue
-// is off.
+// The shortest period: with the queue off the output rate is not limited.
 constexpr std::uint32_t kUnlimitedPeriod = 10;
 
 constexpr std::array kDelayKeys = {
@@ -135,6 +134,14 @@ void getTriggerFramesPerSecond(Port& p, double* out) {
     *out = heldRate(p.values.triggerFramesPerSecond);
 }
 
+// A delay or width is written only where its generator still fits.
+void writePulseTicks(const Port& p, bool fits, DesignKey key, std::uint64_t ticks) {
+    if (!fits) {
+        raise(FG_ERROR_RATE_NOT_ATTAINABLE);
+    }
+    writeWord(p, key, static_cast<std::uint32_t>(ticks));
+}
+
 template <std::uint32_t G>
 Status setPulseFormGenDelay(Port& p, double delay, bool throwOnError) {
     return runSetter(
@@ -142,10 +149,7 @@ Status setPulseFormGenDelay(Port& p, double delay, bool throwOnError) {
         [&] { return checkRange(delay, 0.0, kMaxDelay); },
         [&] {
             const auto ticks = delayTicks(delay);
-            if (!checkPulseFormGenDelay(p, G, ticks)) {
-                raise(FG_ERROR_RATE_NOT_ATTAINABLE);
-            }
-            writeWord(p, kDelayKeys[G], static_cast<std::uint32_t>(ticks));
+            writePulseTicks(p, checkPulseFormGenDelay(p, G, ticks), kDelayKeys[G], ticks);
         });
 }
 
@@ -164,10 +168,7 @@ Status setPulseFormGenWidth(Port& p, double width, bool throwOnError) {
         },
         [&] {
             const auto ticks = ticksOf(width);
-            if (!checkPulseFormGenWidth(p, G, ticks)) {
-                raise(FG_ERROR_RATE_NOT_ATTAINABLE);
-            }
-            writeWord(p, kWidthKeys[G], static_cast<std::uint32_t>(ticks));
+            writePulseTicks(p, checkPulseFormGenWidth(p, G, ticks), kWidthKeys[G], ticks);
         });
 }
 
@@ -201,16 +202,6 @@ void getTriggerInDebounce(Port& p, double* out) {
     requireOutput(out);
     const auto prescaler = readWord(p, DesignKey::TriggerTriggerInputDebounce8PrescalePeriod);
     *out = ((static_cast<double>(prescaler) * 8.0) * 3.0) / 1000.0;
-}
-
-Status setTriggerInSrc(Port& p, std::int32_t source, bool throwOnError) {
-    return runSetter(
-        p.values.triggerInSrc, source, throwOnError,
-        [&] { return checkPortTable(p, ValueTableId::TriggerInputSource, source); },
-        [&] {
-            writeWord(p, DesignKey::TriggerTriggerCamInputSelectSelectValue,
-                      inputSelectValue(source));
-        });
 }
 
 // ---- dividers ----------------------------------------------------------------------
@@ -373,8 +364,10 @@ using namespace trigger;
 constinit const HandlerBinding TriggerFramesPerSecond{setTriggerFramesPerSecond,
                                                       getTriggerFramesPerSecond};
 constinit const HandlerBinding TriggerInDebounce{setTriggerInDebounce, getTriggerInDebounce};
-constinit const HandlerBinding TriggerInSrc{setTriggerInSrc,
-                                            getCached<&PortParameters::triggerInSrc>};
+constinit const HandlerBinding TriggerInSrc{
+    setInputSource<&PortParameters::triggerInSrc,
+                   DesignKey::TriggerTriggerCamInputSelectSelectValue>,
+    getCached<&PortParameters::triggerInSrc>};
 constinit const HandlerBinding TriggerInPolarity{
     setTableValue<&PortParameters::triggerInPolarity, ValueTableId::TriggerInputPolarity,
                   DesignKey::TriggerTriggerCamInputSelectPolarityInvert>,

@@ -25,16 +25,6 @@ std::uint32_t monitoringStatus(const Port& p) {
     return readWord(p, DesignKey::TriggerMonitoringReadQueueStatusStatus);
 }
 
-Status setTriggerInStatsSource(Port& p, std::int32_t source, bool throwOnError) {
-    return runSetter(
-        p.values.triggerInStatsSource, source, throwOnError,
-        [&] { return checkPortTable(p, ValueTableId::TriggerInputSource, source); },
-        [&] {
-            writeWord(p, DesignKey::TriggerTriggerCamStatisticsSelectSelectValue,
-                      inputSelectValue(source));
-        });
-}
-
 template <std::int32_t PortParameters::*Field, DesignKey Key>
 Status setThreshold(Port& p, std::int32_t level, bool throwOnError) {
     return runSetter(
@@ -123,7 +113,9 @@ constinit const HandlerBinding FrontGpi{
     {}, getDesignWord<DesignKey::TriggerTriggerInputInputStatusFrontGPIStatus>};
 constinit const HandlerBinding SoftwareTriggerIsBusy{{}, getSoftwareTriggerIsBusy};
 constinit const HandlerBinding TriggerInStatsSource{
-    setTriggerInStatsSource, getCached<&PortParameters::triggerInStatsSource>};
+    setInputSource<&PortParameters::triggerInStatsSource,
+                   DesignKey::TriggerTriggerCamStatisticsSelectSelectValue>,
+    getCached<&PortParameters::triggerInStatsSource>};
 constinit const HandlerBinding TriggerInStatsPolarity{
     setTableValue<&PortParameters::triggerInStatsPolarity, ValueTableId::TriggerInputPolarity,
                   DesignKey::TriggerTriggerCamStatisticsSelectPolarityInvert>,

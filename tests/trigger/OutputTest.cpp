@@ -6,7 +6,17 @@
 namespace qvex::test {
 namespace {
 
-class OutputTest : public TriggerTest {};
+class OutputTest : public TriggerTest {
+protected:
+    // What a port's getters of the ten board outputs answer.
+    static std::vector<std::int32_t> boardWords(StartedApplet& a, std::uint32_t port) {
+        std::vector<std::int32_t> words;
+        for (std::int32_t i = 0; i < 10; ++i) {
+            words.push_back(get(a, id::kBoardGpo0 + i, port));
+        }
+        return words;
+    }
+};
 
 Writes routing(const std::string& output, std::uint32_t select, std::uint32_t invert) {
     return {output + "_Select_Select_Value=" + std::to_string(select),
@@ -126,12 +136,24 @@ TEST_F(OutputTest, BoardOutputsStartWithTheAppletsCodes) {
         SetUp();
         StartedApplet a(AppletLibrary::named(c.applet), 0, kSkipDefaults);
         for (std::uint32_t port = 0; port < c.ports; ++port) {
-            std::vector<std::int32_t> words;
-            for (std::int32_t i = 0; i < 10; ++i) {
-                words.push_back(get(a, id::kBoardGpo0 + i, port));
-            }
-            EXPECT_EQ(words, c.words) << "port " << port;
+            EXPECT_EQ(boardWords(a, port), c.words) << "port " << port;
         }
+    }
+}
+
+// The defaults set the same codes on both ports, port 1 last: the relative
+// codes of GPO 4 and 5 end as camera 1's.
+TEST_F(OutputTest, SameCodesSetOnBothPortsEndWithPortOnesCamera) {
+    const std::int32_t codes[] = {60, 61, 5, 5, 6, 7, 5, 5, 60, 64};
+    StartedApplet a(AppletLibrary::named("Tarvik"), 0, kSkipDefaults);
+    for (std::uint32_t port = 0; port < 2; ++port) {
+        for (std::int32_t i = 0; i < 10; ++i) {
+            ASSERT_EQ(set(a, id::kBoardGpo0 + i, codes[i], port), 0);
+        }
+    }
+    const std::vector<std::int32_t> expected = {60, 61, 5, 5, 64, 65, 5, 5, 60, 64};
+    for (std::uint32_t port = 0; port < 2; ++port) {
+        EXPECT_EQ(boardWords(a, port), expected) << "port " << port;
     }
 }
 

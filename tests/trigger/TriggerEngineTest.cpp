@@ -123,21 +123,31 @@ TEST_F(TriggerEngineTest, DividerAndQueueSettersMoveTheirPartnersLimits) {
         const auto* node = engine.port(0).node(id);
         return std::pair{node->value.int32Limits.minimum, node->value.int32Limits.maximum};
     };
-    ASSERT_EQ(engine.set(handlers::TriggerInDownscale, 0, 4), 0);
-    EXPECT_EQ(limits(sdk::FG_TRIGGERIN_DOWNSCALE_PHASE).second, 3);
-    ASSERT_EQ(engine.set(handlers::TriggerInDownscalePhase, 0, 3), 0);
-    EXPECT_EQ(limits(sdk::FG_TRIGGERIN_DOWNSCALE).first, 4);
-    ASSERT_EQ(engine.set(handlers::TriggerPulseFormGen2Downscale, 0, 1), 0);
-    EXPECT_EQ(limits(sdk::FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE_PHASE).second, 0);
-    ASSERT_EQ(engine.set(handlers::TriggerPulseFormGen2Downscale, 0, 5), 0);
-    ASSERT_EQ(engine.set(handlers::TriggerPulseFormGen2DownscalePhase, 0, 2), 0);
-    EXPECT_EQ(limits(sdk::FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE).first, 3);
-    EXPECT_EQ(limits(sdk::FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE_PHASE).second, 4);
-
-    ASSERT_EQ(engine.set(handlers::TriggerQueueMode, 0, 1), 0);
-    EXPECT_EQ(limits(sdk::FG_SENDSOFTWARETRIGGER).second, 2040);
-    ASSERT_EQ(engine.set(handlers::TriggerQueueMode, 0, 0), 0);
-    EXPECT_EQ(limits(sdk::FG_SENDSOFTWARETRIGGER).second, 1);
+    struct Case {
+        const HandlerBinding& binding;
+        std::int32_t value;
+        std::int32_t id;
+        bool minimum;
+        std::int32_t limit;
+    };
+    const Case cases[] = {
+        {handlers::TriggerInDownscale, 4, sdk::FG_TRIGGERIN_DOWNSCALE_PHASE, false, 3},
+        {handlers::TriggerInDownscalePhase, 3, sdk::FG_TRIGGERIN_DOWNSCALE, true, 4},
+        {handlers::TriggerPulseFormGen2Downscale, 1, sdk::FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE_PHASE,
+         false, 0},
+        {handlers::TriggerPulseFormGen2Downscale, 5, sdk::FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE_PHASE,
+         false, 4},
+        {handlers::TriggerPulseFormGen2DownscalePhase, 2, sdk::FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE,
+         true, 3},
+        {handlers::TriggerQueueMode, 1, sdk::FG_SENDSOFTWARETRIGGER, false, 2040},
+        {handlers::TriggerQueueMode, 0, sdk::FG_SENDSOFTWARETRIGGER, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " after " + std::to_string(c.value));
+        ASSERT_EQ(engine.set(c.binding, 0, c.value), 0);
+        const auto [minimum, maximum] = limits(c.id);
+        EXPECT_EQ(c.minimum ? minimum : maximum, c.limit);
+    }
     // A refused queue leaves the limit.
     ASSERT_EQ(engine.set(handlers::AreaTriggerMode, 0, 4), 0);
     sim::forceResult("Device1_Process2_Trigger_TriggerCam0_Generators_Queue_QueueEnabled_Select",
