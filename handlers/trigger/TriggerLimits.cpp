@@ -48,8 +48,9 @@ void updateTriggerPulseFormGenDownscaleMin(const Port& p, std::uint32_t generato
     if (generator >= kPulseFormGenerators) {
         return;
     }
-    updateLimit(p.node(pulseFormGenDownscaleId(generator)), Word::Minimum,
-                [&] { return downscaleMinimum(p.values.pulseFormGenDownscalePhase[generator]); });
+    updateLimit(p.node(pulseFormGenDownscaleId(generator)), Word::Minimum, [&] {
+        return downscaleMinimum(p.values.pulseFormGenDownscalePhase[generator]);
+    });
 }
 
 void updateTriggerPulseFormGenDownscalePhaseMax(const Port& p, std::uint32_t generator) noexcept {
