@@ -1,14 +1,20 @@
 // What an applet costs on the simulated board: Std_entry up to a ready
-// applet, and set/get round trips, each with the number of runtime calls it
-// issues (the "runtime_calls" counter, counted once on a journaling board),
-// so that the applet's own time can be set against the runtime traffic it
-// causes. The timed runs use the quiet board, which keeps no journal.
+// applet, set/get round trips and the GenICam document of a port, each with
+// the number of runtime calls it issues (the "runtime_calls" counter, counted
+// once on a journaling board), so that the applet's own time can be set
+// against the runtime traffic it causes. The timed runs use the quiet board,
+// which keeps no journal. Where the tests' GenICam consumer is built, its
+// parse of the same document is measured beside the applet's writing of it.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "AppletHarness.h"
 #include "hapsvc/HapControl.h"
+#if QVEX_BENCH_GENICAM_CONSUMER
+#include "GenicamConsumer.h"
+#endif
 
 namespace qvex::test {
 namespace {
@@ -127,6 +133,71 @@ void refusedWidth(benchmark::State& state) {
     }
 }
 BENCHMARK(refusedWidth);
+
+// The document of Tarvik's port 0 fetched as an application does: the size
+// query, then the copy into a buffer of that size. The buffer is kept
+// between iterations, so the time is the applet's.
+void xmlDocument(benchmark::State& state) {
+    const auto& library = AppletLibrary::named("Tarvik");
+    resetBoard();
+    StartedApplet applet(library);
+    if (applet.object() == nullptr) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    auto* h = applet.handle();
+    std::vector<char> buffer;
+    std::size_t size = 0;
+    const auto calls = runtimeCalls([&] {
+        applet->Fg_getParameterInfoXML(h, 0, nullptr, &size);
+        buffer.resize(size);
+        applet->Fg_getParameterInfoXML(h, 0, buffer.data(), &size);
+    });
+    for (auto _ : state) {
+        size = 0;
+        applet->Fg_getParameterInfoXML(h, 0, nullptr, &size);
+        if (buffer.size() < size) {
+            buffer.resize(size);
+        }
+        if (applet->Fg_getParameterInfoXML(h, 0, buffer.data(), &size) != 0) {
+            state.SkipWithError("the document was not handed out");
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.counters["bytes"] = static_cast<double>(size);
+    state.counters["runtime_calls"] = static_cast<double>(calls);
+}
+BENCHMARK(xmlDocument)->Unit(benchmark::kMicrosecond);
+
+#if QVEX_BENCH_GENICAM_CONSUMER
+// The same document parsed by the GenICam consumer into its node tree: what
+// an application spends after the two calls above.
+void xmlConsumerParse(benchmark::State& state) {
+    const auto& library = AppletLibrary::named("Tarvik");
+    resetBoard();
+    StartedApplet applet(library);
+    std::size_t size = 0;
+    if (applet.object() == nullptr ||
+        applet->Fg_getParameterInfoXML(applet.handle(), 0, nullptr, &size) != 0) {
+        state.SkipWithError("no document");
+        return;
+    }
+    std::string text(size, '\0');
+    applet->Fg_getParameterInfoXML(applet.handle(), 0, text.data(), &size);
+    text.resize(size - 1);
+    for (auto _ : state) {
+        GenicamDocument doc(text);
+        if (!doc.loaded()) {
+            state.SkipWithError("the consumer refused the document");
+            break;
+        }
+        benchmark::DoNotOptimize(doc.gc());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(xmlConsumerParse)->Unit(benchmark::kMicrosecond);
+#endif
 
 }  // namespace
 }  // namespace qvex::test

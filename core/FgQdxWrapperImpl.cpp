@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <type_traits>
 
@@ -162,7 +163,12 @@ std::int32_t FgQdxWrapperImpl::setParameterWithType(std::int32_t id, const void*
             return runtimeSetParameterWithType(designId, value, dmaIndex, typeCode);
         },
         [&](std::uint32_t registerId) { return writeRegister(registerId, value, typeCode); },
-        [&] { return handlers::dispatchSet(*this, id, value, dmaIndex, typeCode); });
+        [&] {
+            // Setters change limits and access of the parameter information;
+            // the XML writer never sees a half-changed record.
+            const std::lock_guard<ParameterInfoLock> info(getParameterInfoLock());
+            return handlers::dispatchSet(*this, id, value, dmaIndex, typeCode);
+        });
 }
 
 std::int32_t FgQdxWrapperImpl::getParameterWithType(std::int32_t id, void* value,

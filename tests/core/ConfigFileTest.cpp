@@ -2,11 +2,14 @@
 // of the applet object carries them: the header, the checks before a load,
 // and the two-call size protocol.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <clocale>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "AppletHarness.h"
 
@@ -78,11 +81,59 @@ TEST_F(ConfigFileTest, RefusalsCarryTheirCodes) {
     }
 }
 
+TEST_F(ConfigFileTest, OnlyRegularFilesAreLoadedAndNullPathsAreRefused) {
+    StartedApplet applet(AppletLibrary::named("Tarvik"));
+    auto* h = applet.handle();
+    TempDir folder;
+    const auto path = [&](const char* name) { return (folder.path() / name).string(); };
+    std::filesystem::create_directory(path("folder.grc"));
+    ASSERT_EQ(::mkfifo(path("fifo.grc").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", path("device.grc"));
+    folder.write("huge.grc", std::string(1 << 20, '\n'));
+    struct Case {
+        const char* what;
+        std::string name;  // empty: a null path
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"null path", "", FG_ERROR_FILE_MISSING},
+        {"folder", path("folder.grc"), FG_ERROR_FILE_MISSING},
+        {"FIFO", path("fifo.grc"), FG_ERROR_FILE_MISSING},
+        {"device", path("device.grc"), FG_ERROR_FILE_MISSING},
+        {"huge file", path("huge.grc"), FG_ERROR_FILE_MISSING},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(applet->Fg_loadConfig(h, c.name.empty() ? nullptr : c.name.c_str()), c.expected);
+        EXPECT_EQ(applet->Fg_getLastErrorNumber(h), c.expected);
+    }
+    EXPECT_EQ(applet->Fg_saveConfig(h, nullptr), FG_ERROR_FILE_NOT_WRITABLE);
+    EXPECT_EQ(applet->Fg_getLastErrorNumber(h), FG_ERROR_FILE_NOT_WRITABLE);
+    EXPECT_EQ(applet->Fg_saveConfig(h, path("folder.grc").c_str()), FG_ERROR_FILE_NOT_WRITABLE);
+    EXPECT_TRUE(std::filesystem::is_directory(path("folder.grc")));
+}
+
+TEST_F(ConfigFileTest, SaveReplacesAnExistingFileWhole) {
+    StartedApplet applet(AppletLibrary::named("Quobel"));
+    TempDir folder;
+    folder.write("camera.grc", std::string(5000, 'x'));
+    const auto file = (folder.path() / "camera.grc").string();
+    EXPECT_EQ(applet->Fg_saveConfig(applet.handle(), file.c_str()), 0);
+    EXPECT_EQ(contentOf(file),
+              "[Kamerasektion]\n\nConfigFileVersion=2.0;\nHersteller='Norvalt GmbH';\n"
+              "Typ='Quobel';\nVersion='2.5';\nLoadAppletId=0;\nAktivePort=0;\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"camera.grc"});
+}
+
 TEST_F(ConfigFileTest, XmlSizeProtocolRefusesWhatItCannotServe) {
     StartedApplet applet(AppletLibrary::named("Tarvik"));
     auto* h = applet.handle();
     char buffer[16] = {};
-    std::uint32_t size = 0;
+    std::size_t size = 0;
     EXPECT_EQ(applet->Fg_getParameterInfoXML(h, 0, buffer, &size), FG_ERROR_BUFFER_TOO_SMALL);
     EXPECT_EQ(applet->Fg_getParameterInfoXML(h, 0, nullptr, nullptr), FG_ERROR_INVALID_ARGUMENT);
     size = 0;
