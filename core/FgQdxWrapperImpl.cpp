@@ -10,6 +10,7 @@
 #include "handlers/Dispatch.h"
 #include "handlers/Status.h"
 #include "handlers/debug/Debug.h"
+#include "handlers/trigger/AreaTrigger.h"
 #include "hapsvc.h"
 #include "info/BuildParameterInfo.h"
 #include "info/DebugParameterInfo.h"
@@ -76,6 +77,10 @@ void FgQdxWrapperImpl::initialiseRecords() {
     copy(first.triggerOutFrontGpoSource, first.triggerOutFrontGpoPolarity);
     copy(first.signalAnalyzerSource, first.signalAnalyzerPolarity);
     copy(first.customSignalEventSource, first.customSignalEventPolarity);
+    // The area applets' board output words start as port 0's fields do.
+    if (description_.scan == applet::ScanType::Area) {
+        handlers::resetSharedOutputSelects(*this);
+    }
 }
 
 FgQdxWrapperImpl::~FgQdxWrapperImpl() noexcept(false) {
@@ -397,7 +402,9 @@ void FgQdxWrapperImpl::readDesignDescription() {
     handlers::readDesignDescription(*this);
 }
 
-void FgQdxWrapperImpl::setAllDefaults() { handlers::applyDefaults(*this); }
+void FgQdxWrapperImpl::setAllDefaults() {
+    handlers::applyDefaults(*this);
+}
 
 // ---- services of the handler families ---------------------------------------------
 

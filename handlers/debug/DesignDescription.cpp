@@ -15,6 +15,7 @@
 #include "handlers/debug/Debug.h"
 #include "handlers/debug/DebugEntries.h"
 #include "handlers/debug/NamedDesign.h"
+#include "handlers/trigger/AreaTrigger.h"
 #include "registry/SdkId.h"
 
 namespace qvex::handlers {
@@ -131,35 +132,6 @@ void setStartValues(const Port& p) {
     p.state.bayerOrder = 2;
 }
 
-// The camera's trigger as the port's start values have it: generator mode,
-// stopped. These are the area-trigger family's hold, generator-off and
-// release steps; once that family offers them, call its steps instead.
-void stopCameraTrigger(const Port& p) {
-    p.writeInt(DesignKey::TriggerTriggerCamPulseFormGeneratorsClearMode, 1);   // hold
-    p.writeInt(DesignKey::TriggerTriggerCamGeneratorsClearQueuePulseMode, 1);  // generator off
-    p.writeInt(DesignKey::TriggerTriggerCamPulseFormGeneratorsClearMode, 0);   // release
-}
-
-// The board's ten output selects, shared by both ports, as the first port
-// keeps them: outputs 0 to 7, then the two front outputs. Nothing is written
-// to the design. The area-trigger family owns these words; once it offers
-// their setting, call it instead.
-void setSharedOutputSelects(AppletServices& applet, const Port& first) {
-    auto& selects = applet.sharedState().outputSelects;
-    const auto& gpo = first.values.triggerOutSelectGpo;
-    const auto& front = first.values.triggerOutSelectFrontGpo;
-    static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(selects)>> ==
-                  std::tuple_size_v<std::remove_cvref_t<decltype(gpo)>> +
-                      std::tuple_size_v<std::remove_cvref_t<decltype(front)>>);
-    auto next = selects.begin();
-    for (const auto v : gpo) {
-        *next++ = v;
-    }
-    for (const auto v : front) {
-        *next++ = v;
-    }
-}
-
 }  // namespace
 
 void readDesignDescription(AppletServices& applet) noexcept {
@@ -172,9 +144,11 @@ void readDesignDescription(AppletServices& applet) noexcept {
             readOutputFormat(p, texts);
             setStartValues(p);
             if (area) {
-                stopCameraTrigger(p);
+                // The camera's trigger as the start values have it:
+                // generator mode, stopped.
+                stopTriggerAtStartup(p);
                 if (port == 0) {
-                    setSharedOutputSelects(applet, p);
+                    resetSharedOutputSelects(applet);
                 }
             }
         }

@@ -7,6 +7,7 @@
 #include "handlers/Bindings.h"
 #include "handlers/Contract.h"
 #include "handlers/debug/NamedDesign.h"
+#include "handlers/trigger/AreaTrigger.h"
 #include "registry/SdkId.h"
 
 namespace qvex::handlers {
@@ -123,34 +124,7 @@ void getCamStatus(Port& p, std::int32_t* out) {
 
 // ---- software trigger ---------------------------------------------------------
 
-constexpr std::int32_t kGeneratorMode = 1;
-constexpr std::int32_t kSynchronizedMode = 3;
 constexpr std::int32_t kSoftwareMode = 4;
-constexpr std::int32_t kAsyncStop = 1;
-constexpr std::int32_t kQueueFull = 2040;  // what the queue holds when full
-
-// The fill level of the camera's trigger queue. This is the area-trigger
-// family's FG_TRIGGERQUEUE_FILLLEVEL getter; once that family offers it, call
-// it instead.
-std::uint32_t triggerQueueFillLevel(const Port& p) {
-    const auto mode = p.values.areaTriggerMode;
-    if (mode == kGeneratorMode || mode == kSynchronizedMode ||
-        p.values.triggerState == kAsyncStop) {
-        return 0;
-    }
-    const auto status =
-        static_cast<std::uint32_t>(p.readInt(DesignKey::TriggerMonitoringReadQueueStatusStatus));
-    if (((status >> (3 * p.index + 1)) & 1u) != 0) {
-        return kQueueFull;
-    }
-    const auto queued = static_cast<std::uint32_t>(
-        p.readInt(DesignKey::TriggerTriggerCamGeneratorsQueueValueStatus));
-    if (queued != 0) {
-        return queued;
-    }
-    return p.readInt(DesignKey::TriggerTriggerCamGeneratorsGeneratorMaximumReachedStatus) == 0 ? 1
-                                                                                               : 0;
-}
 
 // Pulses still to come: queued triggers times the pulses each one makes. The
 // product keeps its low 32 bits, unsigned, as the design's counters do.
@@ -160,7 +134,9 @@ void getSoftwareTriggerQueueFillLevel(Port& p, std::int32_t* out) {
         *out = 0;
         return;
     }
-    const std::uint64_t pulses = std::uint64_t{triggerQueueFillLevel(p)} *
+    std::int32_t queued = 0;
+    getTriggerQueueFillLevel(p, &queued);
+    const std::uint64_t pulses = std::uint64_t{static_cast<std::uint32_t>(queued)} *
                                  static_cast<std::uint32_t>(p.values.triggerMultiplyPulses);
     *out = static_cast<std::int32_t>(static_cast<std::uint32_t>(pulses));
 }

@@ -176,8 +176,11 @@ TEST_F(DebugEngineTest, ARefusedTriggerStopLeavesTheOutputSelects) {
                      sim::Direction::Set, -7);
     EngineApplet engine;
     engine->portState(1).bayerOrder = 9;
+    engine->sharedState().outputSelects.fill(77);
     engine->readDesignDescription();
-    EXPECT_EQ(engine->sharedState().outputSelects, (std::array<std::int32_t, 10>{}));
+    std::array<std::int32_t, 10> untouched{};
+    untouched.fill(77);
+    EXPECT_EQ(engine->sharedState().outputSelects, untouched);
     EXPECT_EQ(engine->portState(0).debugEntries.size(), 2u);
     EXPECT_TRUE(engine->portState(1).debugEntries.empty());
     EXPECT_EQ(engine->portState(1).bayerOrder, 9);

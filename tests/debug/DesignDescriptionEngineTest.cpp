@@ -238,6 +238,7 @@ TEST_F(DesignDescriptionEngineTest, AFailureLeavesWhatFollowsAtItsStartValues) {
         EngineApplet engine(imageDescribing(c.process0 + rest), EngineApplet::Image::Only);
         ASSERT_EQ(engine.status(), 0);
         markState(engine);
+        engine->sharedState().outputSelects.fill(77);
         engine->readDesignDescription();
         const auto& s = engine->portState(0);
         EXPECT_EQ(s.debugEntries.size(), c.entries);
@@ -249,7 +250,10 @@ TEST_F(DesignDescriptionEngineTest, AFailureLeavesWhatFollowsAtItsStartValues) {
                           ->value.doubleLimits.maximum,
                       -1.0);
         }
-        EXPECT_EQ(engine->sharedState().outputSelects, (std::array<std::int32_t, 10>{}));
+        // The constructor's words stay as they were.
+        std::array<std::int32_t, 10> untouched{};
+        untouched.fill(77);
+        EXPECT_EQ(engine->sharedState().outputSelects, untouched);
         EXPECT_TRUE(designWrites().empty());
     }
 }
