@@ -55,11 +55,6 @@ struct DescribedApplet {
     bool described;
 };
 
-#define SKIP_UNLESS_DESCRIBED(a)                                                    \
-    if (!(a).described) {                                                           \
-        GTEST_SKIP() << "start-up does not read the output-format description yet"; \
-    }
-
 class FormatExportTest : public GeometryTest {};
 
 TEST_F(FormatExportTest, DynamicShiftFollowsTheAlignmentAndTheFormatsBits) {
@@ -68,7 +63,7 @@ TEST_F(FormatExportTest, DynamicShiftFollowsTheAlignmentAndTheFormatsBits) {
                      std::to_string(c.customShift) + ", alignment " + std::to_string(c.alignment));
         SetUp();
         DescribedApplet a(c.applet, inputsOf(c.applet));
-        SKIP_UNLESS_DESCRIBED(a);
+        ASSERT_TRUE(a.described);
         setAll(a.started, {{kFormat, c.format}, {kCustomBitShiftRight, c.customShift}});
         sim::clearJournal();
         ASSERT_EQ(set(a.started, kBitAlignment, c.alignment), 0);
@@ -82,7 +77,7 @@ TEST_F(FormatExportTest, DynamicShiftFollowsTheAlignmentAndTheFormatsBits) {
 
 TEST_F(FormatExportTest, ConverterSwitchesGoOutAsTheFirstChannelFromEitherPort) {
     DescribedApplet a("Tarvik", kColourInputs);
-    SKIP_UNLESS_DESCRIBED(a);
+    ASSERT_TRUE(a.described);
     sim::clearJournal();
     ASSERT_EQ(set(a.started, kFormat, 6, 1), 0);
     std::vector<std::string> expected;
@@ -102,7 +97,7 @@ TEST_F(FormatExportTest, ConverterSwitchesGoOutAsTheFirstChannelFromEitherPort) 
 
 TEST_F(FormatExportTest, AFormatTheDesignLacksIsRefusedBeforeAnyWrite) {
     DescribedApplet a("Tarvik", {kColourInputs.front(), kColourInputs.back()});
-    SKIP_UNLESS_DESCRIBED(a);
+    ASSERT_TRUE(a.described);
     sim::clearJournal();
     EXPECT_EQ(set(a.started, kFormat, 5), FG_ERROR_VALUE_NOT_ALLOWED);
     EXPECT_EQ(designWrites(), std::vector<std::string>{});
