@@ -88,8 +88,17 @@ inline bool anyLutWrite() {
     return !lutWrites().empty();
 }
 
-// The parameter-information record of an SDK id on a port, or null.
-const ParameterInfoNode* infoRecord(StartedApplet& a, std::uint32_t port, std::int32_t id);
+// A fresh folder for a test's files.
+class LutFolder {
+protected:
+    TempDir dir;
+    std::string path(const std::string& name) const { return (dir.path() / name).string(); }
+    // Writes the bytes as given and answers the file's path.
+    std::string write(const std::string& name, const std::string& content) const {
+        dir.write(name, content);
+        return path(name);
+    }
+};
 
 // The bytes of a file; empty when it cannot be read.
 std::string fileBytes(const std::filesystem::path& path);
