@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "platform/Files.h"
 
@@ -87,57 +89,93 @@ std::int32_t leadingInt(std::string_view text) {
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-// A header value: from the first line of the whole file that contains the
-// key anywhere, whatever section it lies in; 0 when there is none.
-std::int32_t headerValue(std::string_view text, std::string_view key) {
+// The header values: each from the first line of the whole file that
+// contains its key anywhere, whatever section it lies in; 0 where there is
+// none. So every channel of a file gets the same ones.
+struct Header {
+    std::int32_t id = 0;
+    std::int32_t nrOfElements = 0;
+    std::int32_t format = 0;
+    std::int32_t number = 0;
+};
+
+Header readHeader(std::string_view text) {
+    Header header;
+    struct Key {
+        std::string_view name;
+        std::int32_t Header::*value;
+        bool found = false;
+    };
+    Key keys[] = {{"id", &Header::id},
+                  {"nrOfElements", &Header::nrOfElements},
+                  {"format", &Header::format},
+                  {"number", &Header::number}};
+    std::size_t left = std::size(keys);
     Lines lines(text);
     std::string_view line;
-    while (lines.next(line)) {
-        if (contains(line, key)) {
-            const auto piece = secondPiece(line, kHeaderDelimiters);
-            return piece ? leadingInt(*piece) : 0;
+    while (left > 0 && lines.next(line)) {
+        for (auto& key : keys) {
+            if (!key.found && contains(line, key.name)) {
+                const auto piece = secondPiece(line, kHeaderDelimiters);
+                header.*key.value = piece ? leadingInt(*piece) : 0;
+                key.found = true;
+                --left;
+            }
         }
     }
-    return 0;
+    return header;
 }
 
-void readChannel(std::string_view text, LutChannel& channel, std::string_view section,
-                 std::uint32_t maxElements) {
-    channel.id = headerValue(text, "id");
-    channel.nrOfElements = headerValue(text, "nrOfElements");
-    channel.format = headerValue(text, "format");
-    channel.number = static_cast<std::uint8_t>(headerValue(text, "number"));
+// A channel being read: its section and the element it waits for.
+struct ChannelScan {
+    LutChannel& channel;
+    std::string_view section;
+    std::uint32_t next = 0;
+    std::string awaited = "0,";
+
+    bool finished() const { return channel.sectionFound && next == channel.values.size(); }
+};
+
+// Reads the channels in one pass over the file. A channel's reading starts
+// at the first line that contains its section (that line is examined too)
+// and runs on past later sections; element i comes from the next line that
+// contains "i," anywhere, so elements come in order.
+void readChannels(std::string_view text, std::span<ChannelScan> scans, std::uint32_t maxElements) {
+    const auto header = readHeader(text);
     const std::uint32_t count =
-        channel.nrOfElements < 1
+        header.nrOfElements < 1
             ? 0u
-            : std::min(static_cast<std::uint32_t>(channel.nrOfElements), maxElements);
-    channel.values.assign(count, 0);
-    channel.sectionFound = false;
-    // Reading starts at the first line that contains the section (that line
-    // is examined too) and runs on past later sections; element i comes from
-    // the next line that contains "i," anywhere, so elements come in order.
+            : std::min(static_cast<std::uint32_t>(header.nrOfElements), maxElements);
+    for (auto& s : scans) {
+        s.channel.id = header.id;
+        s.channel.nrOfElements = header.nrOfElements;
+        s.channel.format = header.format;
+        s.channel.number = static_cast<std::uint8_t>(header.number);  // kept in 8 bits
+        s.channel.values.assign(count, 0);
+        s.channel.sectionFound = false;
+    }
     Lines lines(text);
     std::string_view line;
-    std::uint32_t i = 0;
-    std::string awaited = "0,";
-    while (lines.next(line)) {
-        if (!channel.sectionFound) {
-            if (!contains(line, section)) {
-                continue;
+    bool finished = false;
+    while (!finished && lines.next(line)) {
+        finished = true;
+        for (auto& s : scans) {
+            auto& c = s.channel;
+            if (!c.sectionFound && contains(line, s.section)) {
+                c.sectionFound = true;
             }
-            channel.sectionFound = true;
-        }
-        if (i == count) {
-            break;
-        }
-        if (contains(line, awaited)) {
-            const auto piece = secondPiece(line, kElementDelimiters);
-            channel.values[i] = piece ? leadingInt(*piece) : 0;
-            ++i;
-            awaited = std::to_string(i) + ",";
+            if (c.sectionFound && s.next < c.values.size() && contains(line, s.awaited)) {
+                const auto piece = secondPiece(line, kElementDelimiters);
+                c.values[s.next] = piece ? leadingInt(*piece) : 0;
+                ++s.next;
+                s.awaited = std::to_string(s.next) + ",";
+            }
+            finished = finished && s.finished();
         }
     }
-    channel.elementLinesFound = i;
+    for (auto& s : scans) {
+        s.channel.elementLinesFound = s.next;
+    }
 }
 
 int readFile(const std::string& path, std::string& text) {
@@ -190,7 +228,8 @@ int TextFile::readLutChannel(const std::string& path, LutChannel& channel, std::
     if (readFile(path, text) != 0) {
         return -1;
     }
-    readChannel(text, channel, section, maxElements);
+    ChannelScan scans[] = {{channel, section}};
+    readChannels(text, scans, maxElements);
     return 0;
 }
 
@@ -200,9 +239,8 @@ int TextFile::readRgbLut(const std::string& path, LutChannel& red, LutChannel& g
     if (readFile(path, text) != 0) {
         return -1;
     }
-    readChannel(text, red, "[red]", maxElements);
-    readChannel(text, green, "[green]", maxElements);
-    readChannel(text, blue, "[blue]", maxElements);
+    ChannelScan scans[] = {{red, "[red]"}, {green, "[green]"}, {blue, "[blue]"}};
+    readChannels(text, scans, maxElements);
     return 0;
 }
 
