@@ -26,15 +26,7 @@ LutChannel channel(std::vector<std::int32_t> values, std::int32_t id) {
     return c;
 }
 
-class LutFileTest : public ::testing::Test {
-protected:
-    TempDir dir;
-    std::string path(const std::string& name) const { return (dir.path() / name).string(); }
-    std::string write(const std::string& name, const std::string& content) const {
-        dir.write(name, content);
-        return path(name);
-    }
-};
+class LutFileTest : public ::testing::Test, protected LutFolder {};
 
 TEST_F(LutFileTest, WriterGivesTheColourAndGrayLayoutsByteForByte) {
     const auto colour = path("colour.lut");
