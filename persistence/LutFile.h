@@ -35,7 +35,7 @@ struct LutChannel {
 
 // Reads and writes lookup-table files. Each call handles one whole file: a
 // read takes the file's bytes at once and holds nothing open afterwards; a
-// write replaces the file only once the whole text is on disk.
+// write replaces the file only once the whole text is written.
 class TextFile {
 public:
     // Nothing larger is read: 65536 element lines of a full line each fit.

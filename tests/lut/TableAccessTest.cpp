@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct TableOf {
     std::uint32_t entries;
     std::int32_t maximum;
 };
+
+std::ostream& operator<<(std::ostream& out, const TableOf& t) {
+    return out << t.applet << " " << t.design;
+}
 
 const TableOf kTables[] = {
     {"Tarvik", kLutValueRed, "R", 16384, 16383},
