@@ -136,8 +136,11 @@ struct AppletDescription {
     // The start-up defaults of each port, in call order (Std_entry applies
     // them unless flags bit 0 is set).
     std::span<const DefaultValue> defaults[2];
-    // Entries of each lookup table of a port.
+    // Entries of each lookup table of a port (2^lutInBits); each entry holds
+    // 0 to 2^lutOutBits - 1.
     std::uint32_t lutEntries;
+    std::uint32_t lutInBits;
+    std::uint32_t lutOutBits;
     InfoAnswers info;
     GeometryLimits geometry;
     CameraSimulatorLimits cameraSimulator;

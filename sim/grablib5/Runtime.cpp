@@ -301,7 +301,7 @@ Value decode(std::int32_t typeCode, const void* value, std::uint32_t* index) {
             std::memcpy(&r, value, sizeof r);
             *index = r.startIndex;
             std::vector<std::int32_t> elements;
-            if (r.data != nullptr && (r.elementType == 1 || r.elementType == 2)) {
+            if (r.data != nullptr && r.count > 0 && (r.elementType == 1 || r.elementType == 2)) {
                 elements.resize(r.count);
                 std::memcpy(elements.data(), r.data, std::size_t{r.count} * sizeof(std::int32_t));
             }

@@ -1,6 +1,6 @@
 // What the geometry tests share: the SDK ids, a fixture that sets and gets
 // 32-bit values through the exports, the design writes of one port as the
-// board recorded them, and the parameter-information record of an id.
+// board recorded them, and the maximum of a parameter-information record.
 #pragma once
 
 #include <cstdint>
@@ -63,9 +63,6 @@ protected:
 // port's "Device1_Process<port>_" taken off. Each write must go to the port's
 // process with the port's DMA index and the parameter's own type code.
 std::vector<std::string> portWrites(std::uint32_t port);
-
-// The parameter-information record of an SDK id on a port, or null.
-const ParameterInfoNode* infoRecord(StartedApplet& a, std::uint32_t port, std::int32_t id);
 
 // The maximum of an unsigned 32-bit record; the record must exist.
 std::uint32_t infoMaximum(StartedApplet& a, std::uint32_t port, std::int32_t id);

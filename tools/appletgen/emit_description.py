@@ -207,6 +207,8 @@ constexpr AppletDescription description{{
     recordStarts,
     {{{", ".join(f"defaultsPort{p}" for p in range(len(applet.defaults)))}}},
     {applet.lut_length},
+    {applet.lut_in_bits},
+    {applet.lut_out_bits},
     InfoAnswers{{
         {cpp_string(info.product_version)},
         {cpp_string(info.build)},

@@ -431,6 +431,7 @@ class Applet:
     scan: str
     colour: str
     lut_in_bits: int
+    lut_out_bits: int
     sdk: list[tuple[str, int, str]]  # name, id, description
     design: list[tuple[str, int, int]]  # name, type code, access bits
     event_pairs: list[tuple[str, str]]  # design event, SDK event
@@ -511,18 +512,21 @@ def load_applet(applets_dir: Path, name: str) -> Applet:
     if colour not in COLOURS:
         raise DescriptionError(path, f"[applet] colour '{colour}' is not one of "
                                + ", ".join(COLOURS))
-    lut_in_bits = require(path, require(path, data, "lut", dict, "top level"), "in_bits", int,
-                          "[lut]")
+    lut = require(path, data, "lut", dict, "top level")
+    lut_in_bits = require(path, lut, "in_bits", int, "[lut]")
     if not 1 <= lut_in_bits <= 24:
         raise DescriptionError(path, f"[lut] in_bits {lut_in_bits} outside 1 to 24")
+    lut_out_bits = require(path, lut, "out_bits", int, "[lut]")
+    if not 1 <= lut_out_bits <= 24:
+        raise DescriptionError(path, f"[lut] out_bits {lut_out_bits} outside 1 to 24")
 
     sdk = read_sdk_list(path, require(path, data, "sdk", dict, "top level"), shared)
     design = read_design_list(path, require(path, data, "design", dict, "top level"), ports,
                               trigger, shared)
     event_pairs = read_event_pairs(shared, scan, ports, trigger)
 
-    applet = Applet(name, version, ports, trigger, scan, colour, lut_in_bits, sdk, design,
-                    event_pairs, {}, [], shared)
+    applet = Applet(name, version, ports, trigger, scan, colour, lut_in_bits, lut_out_bits, sdk,
+                    design, event_pairs, {}, [], shared)
     read_image_params(path, data.get("image", {}), applet)
     applet.dispatch = dispatch_rows(shared, sdk, scan)
     applet.record_starts = read_record_starts(path, data.get("record", {}), ports, shared, sdk)
