@@ -64,7 +64,8 @@ class Refusals(GeneratorCase):
          '"FG_HAP_FILE", ', '"FG_HAP_FILES",',
          ["Tarvik/applet.toml", "parameters[5] 'FG_HAP_FILES'", "sdk_parameters.toml"]),
         ("one id for two names of a list", "Tarvik", "Tarvik/applet.toml",
-         '"FG_TRIGGERIN_SRC", ', '"FG_IMGTRIGGERINPOLARITY",',
+         '"FG_TRIGGERIN_SRC",                                # 100',
+         '"FG_IMGTRIGGERINPOLARITY",                         # 100',
          ["Tarvik/applet.toml", "parameters[101] 'FG_TRIGGERIN_POLARITY'", "id 8116",
           "index 100 'FG_IMGTRIGGERINPOLARITY'"]),
         ("id below the fixed range", "Quobel", "shared/sdk_parameters.toml",
@@ -158,6 +159,11 @@ class Catalogue(GeneratorCase):
         ("treatment without a handler", "shared/sdk_parameters.toml",
          'handler = "Width"', 'set = "handler"\nget = "handler"',
          ["FG_WIDTH", "a handler treatment needs 'handler'"]),
+        ("a listed parameter nobody serves", "shared/sdk_parameters.toml",
+         'handler = "Width"\n', '', ["'FG_WIDTH'", "no handler or treatment"]),
+        ("a set refused against the information's access", "shared/sdk_parameters.toml",
+         'handler = "Timeout"\n', 'handler = "Timeout"\nset = "readonly"\nget = "handler"\n',
+         ["'FG_TIMEOUT'", "refuses a set", "access 7"]),
         ("applet start of a parameter without a field", "Harlox/applet.toml",
          "FG_CAMERASIMULATOR_SELECT_MODE = 1 }", "FG_CAMERASIMULATOR_SELECT_MODE = 1, FG_GPI = 3 }",
          ["Harlox/applet.toml", "[record] start.FG_GPI", "no record field"]),
@@ -229,8 +235,10 @@ class Defaults(GeneratorCase):
     ]
 
     def add_defaults(self, applet: str, table: str) -> None:
+        """Puts the table in place of the applet's own [defaults] (its last table)."""
         path = self.applets / applet / "applet.toml"
-        path.write_text(path.read_text() + "\n[defaults]\n" + table + "\n")
+        text = path.read_text()
+        path.write_text(text[:text.index("[defaults]")] + "[defaults]\n" + table + "\n")
 
     def test_broken_defaults_are_refused(self):
         for what, table, words in self.CASES:

@@ -65,8 +65,9 @@ protected:
         (*applet_)->Fg_freeParameterStringWithType(applet_->handle(), id, handed, port, 22);
         return text;
     }
+    // Without the defaults, so that each module's values are the image's.
     void start(const char* name = "Tarvik") {
-        applet_.emplace(AppletLibrary::named(name));
+        applet_.emplace(AppletLibrary::named(name), 0, kSkipDefaults);
         ASSERT_NE(applet_->object(), nullptr);
     }
 

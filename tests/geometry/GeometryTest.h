@@ -21,10 +21,6 @@ inline constexpr std::int32_t kSensorHeight = 200221;
 inline constexpr std::int32_t kPixelFormat = 200368;
 inline constexpr std::int32_t kVantagePoint = 300112;
 
-// Start-up flag that skips the defaults: the record keeps its start values
-// (sensor and region 1024 x 1024 at offset 0, top-left vantage point).
-inline constexpr std::int32_t kSkipDefaults = 1;
-
 // One set request: id and value.
 using Step = std::pair<std::int32_t, std::int32_t>;
 

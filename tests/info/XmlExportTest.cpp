@@ -155,7 +155,7 @@ TEST_F(XmlExportTest, AreaAppletParametersAsTheDocumentDescribesThem) {
 }
 
 TEST_F(XmlExportTest, LineAppletParametersAsTheDocumentDescribesThem) {
-    StartedApplet applet(AppletLibrary::named("Harlox"));
+    StartedApplet applet(AppletLibrary::named("Harlox"), 0, kSkipDefaults);
     const std::string doc = documentOf(applet, 1);
     EXPECT_NE(doc.find("<Float Name=\"FG_LINEPERIODE\">\n"
                        "<Description>Period</Description>\n"
@@ -190,7 +190,7 @@ TEST_F(XmlExportTest, LineAppletParametersAsTheDocumentDescribesThem) {
 
 // Limits that a setter changes show in the next document.
 TEST_F(XmlExportTest, EachCallDescribesTheLimitsInForceThen) {
-    StartedApplet applet(AppletLibrary::named("Tarvik"));
+    StartedApplet applet(AppletLibrary::named("Tarvik"), 0, kSkipDefaults);
     const auto offsetMaximum = [&applet] {
         const InfoTree tree(applet->Fg_getParameterInfo(applet.handle(), 0));
         return static_cast<std::uint32_t>(tree.find("FG_XOFFSET")->value.int32Limits.maximum);

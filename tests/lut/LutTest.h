@@ -31,9 +31,6 @@ inline constexpr std::int32_t kScalingFactorBlue = 13010;
 inline constexpr std::int32_t kScalingFactorGreen = 13030;
 inline constexpr std::int32_t kDebugSaveConfig = 900013;
 
-// Start-up flag that skips the defaults.
-inline constexpr std::int32_t kSkipDefaults = 1;
-
 inline constexpr std::int32_t kTypeCustom = 0;
 inline constexpr std::int32_t kTypeProcessing = 3;
 

@@ -73,6 +73,11 @@ private:
     AppletExports exports_{};
 };
 
+// Start-up flag that skips the defaults: every port keeps the start values of
+// its record, and the design and the parameter information what start-up
+// wrote before the defaults.
+inline constexpr std::int32_t kSkipDefaults = 1;
+
 // A started applet: the variable the handle points to, freed at the end.
 class StartedApplet {
 public:

@@ -12,10 +12,6 @@
 
 namespace qvex::test {
 
-// Start-up flag that skips the defaults: the records keep their start values
-// (mode 1, state 2, rate 8.0, queue off).
-inline constexpr std::int32_t kSkipDefaults = 1;
-
 namespace id {
 inline constexpr std::int32_t kRate = 90;
 inline constexpr std::int32_t kMode = 300200;

@@ -535,8 +535,30 @@ def load_applet(applets_dir: Path, name: str) -> Applet:
     applet.camera_simulator = read_camera_simulator(path, data)
     design_key_slots(applet, path)  # every entry must be reachable through its key
     infomodel.fill(applet, Path(applets_dir))
+    check_dispatch(path, applet)
     applet.defaults = read_defaults(path, data.get("defaults", {}), applet)
     return applet
+
+
+def check_dispatch(path: Path, applet: Applet) -> None:
+    """Every parameter of the applet's list is served, and exactly those whose
+    parameter information starts read-only (access 1), or that have none, refuse
+    a set."""
+    rows = {row.name: row for row in applet.info_rows if row.kind != "category"}
+    served = {row.name: row for row in applet.dispatch}
+    catalogue_path = applet.shared.path(CATALOGUE_FILE)
+    for i, (name, _, _) in enumerate(applet.sdk):
+        where = f"[sdk] parameters[{i}] '{name}'"
+        row = served.get(name)
+        if row is None:
+            raise DescriptionError(path, f"{where}: no handler or treatment for the "
+                                   f"{applet.scan} applets in {catalogue_path}")
+        info = rows.get(name)
+        read_only = info is None or info.access == 1
+        if (row.set == "readonly") != read_only:
+            raise DescriptionError(
+                path, f"{where}: {'refuses' if row.set == 'readonly' else 'takes'} a set, but "
+                f"its parameter information starts with access {info.access if info else 'none'}")
 
 
 def read_defaults(path: Path, table: dict, applet: Applet) -> list[list[DefaultValue]]:
