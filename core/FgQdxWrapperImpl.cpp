@@ -55,12 +55,13 @@ void FgQdxWrapperImpl::initialiseRecords() {
     portStates_.resize(ports);
     for (std::size_t port = 0; port < ports; ++port) {
         auto& r = records_[port];
+        // The tables are allocated at their first write.
         if (description_.colour == applet::ColourMode::Gray) {
-            r.lutValue.assign(description_.lutEntries, 0);
+            r.lutValue.reset(description_.lutEntries);
         } else {
-            r.lutValueRed.assign(description_.lutEntries, 0);
-            r.lutValueGreen.assign(description_.lutEntries, 0);
-            r.lutValueBlue.assign(description_.lutEntries, 0);
+            r.lutValueRed.reset(description_.lutEntries);
+            r.lutValueGreen.reset(description_.lutEntries);
+            r.lutValueBlue.reset(description_.lutEntries);
         }
         description_.recordStarts(r, static_cast<std::uint32_t>(port));
         portStates_[port].simulator.simMaxPixelRate = description_.cameraSimulator.maxPixelRate;
