@@ -122,6 +122,8 @@ struct AppletDescription {
     ScanType scan;
     ColourMode colour;
     std::span<const SdkParameterDef> sdkParameters;
+    // The indexes of sdkParameters in byte order of their names.
+    std::span<const std::uint16_t> sdkByName;
     std::span<const DesignParameterDef> designParameters;
     std::span<const EventPairDef> eventPairs;
     // Indexed by DesignKey; size is designKeyCount.

@@ -193,7 +193,7 @@ class Catalogue(GeneratorCase):
         record = (self.out / "handlers" / "PortParameters.h").read_text()
         self.assertIn("    std::int32_t width = 1024;  // FG_WIDTH\n", record)
         self.assertIn("    std::array<double, 4> pulseFormGenWidth{4.0, 4.0, 4.0, 4.0};", record)
-        self.assertIn("    std::vector<std::uint32_t> lutValueRed;  // FG_LUT_VALUE_RED\n", record)
+        self.assertIn("    handlers::lut::LutTable lutValueRed;  // FG_LUT_VALUE_RED\n", record)
         bindings = (self.out / "handlers" / "Bindings.h").read_text()
         self.assertIn("extern const HandlerBinding Width;  // FG_WIDTH\n", bindings)
         ids = (self.out / "registry" / "SdkId.h").read_text()

@@ -141,6 +141,8 @@ def render_default_cases(applet: Applet) -> str:
 def render(applet: Applet, image: bytes) -> str:
     sdk = "\n".join(f"    {{{cpp_string(n)}, {i}, {cpp_string(d)}}},  // {k}"
                     for k, (n, i, d) in enumerate(applet.sdk))
+    by_name = sorted(range(len(applet.sdk)), key=lambda k: applet.sdk[k][0].encode("utf-8"))
+    sdk_by_name = "\n".join(f"    {k},  // {applet.sdk[k][0]}" for k in by_name)
     design = "\n".join(f"    {{{cpp_string(n)}, {t}, {ACCESS_CPP[a]}}},  // {k}"
                        for k, (n, t, a) in enumerate(applet.design))
     events = "\n".join(f"    {{{cpp_string(d)}, {cpp_string(s)}}},"
@@ -170,6 +172,10 @@ namespace {{
 
 constexpr SdkParameterDef sdkParameters[] = {{
 {sdk}
+}};
+
+constexpr std::uint16_t sdkByName[] = {{
+{sdk_by_name}
 }};
 
 constexpr DesignParameterDef designParameters[] = {{
@@ -215,6 +221,7 @@ constexpr AppletDescription description{{
     {SCANS[applet.scan]},
     {COLOURS[applet.colour]},
     sdkParameters,
+    sdkByName,
     designParameters,
     eventPairs,
     designKeySlots,

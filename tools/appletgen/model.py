@@ -444,10 +444,11 @@ class Applet:
     geometry: Geometry | None = None
     camera_simulator: CameraSimulator | None = None
     # Filled by infomodel: the value tables per port, the parameter-information
-    # rows and the enumeration symbols.
+    # rows with the plan of each port's records, and the enumeration symbols.
     tables: dict = dataclasses.field(default_factory=dict)
     info_rows: list = dataclasses.field(default_factory=list)
     symbols: list = dataclasses.field(default_factory=list)
+    info_plan: object = None  # infomodel.InfoPlan
     # The start-up defaults of each port, in call order.
     defaults: list[list[DefaultValue]] = dataclasses.field(default_factory=list)
 
