@@ -1,11 +1,12 @@
 // What an applet costs on the simulated board: Std_entry up to a ready
-// applet, set/get round trips, the GenICam document of a port and a
-// configuration file of one port saved and loaded, each with
-// the number of runtime calls it issues (the "runtime_calls" counter, counted
-// once on a journaling board), so that the applet's own time can be set
-// against the runtime traffic it causes. The timed runs use the quiet board,
-// which keeps no journal. Where the tests' GenICam consumer is built, its
-// parse of the same document is measured beside the applet's writing of it.
+// applet, start-up with the defaults and the release together, set/get round
+// trips, the GenICam document of a port and a configuration file of one port
+// saved and loaded, each with the number of runtime calls it issues (the
+// "runtime_calls" counter, counted once on a journaling board), so that the
+// applet's own time can be set against the runtime traffic it causes. The
+// timed runs use the quiet board, which keeps no journal. Where the tests'
+// GenICam consumer is built, its parse of the same document is measured
+// beside the applet's writing of it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -63,6 +64,40 @@ void startToReady(benchmark::State& state) {
     state.counters["runtime_calls"] = static_cast<double>(calls);
 }
 BENCHMARK(startToReady)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+// What an application pays for each applet it opens and closes: Std_entry
+// with the start-up defaults (flags 0) and Fg_FreeGrabber, timed together on
+// the quiet board. Arguments: the applet's place in the family, and the
+// start-up flags (1 skips the defaults, for their share of the cost).
+void startAndFree(benchmark::State& state) {
+    const std::string& name = appletNames().at(static_cast<std::size_t>(state.range(0)));
+    const auto flags = static_cast<std::int32_t>(state.range(1));
+    const auto& library = AppletLibrary::named(name);
+    resetBoard();
+    const auto calls = runtimeCalls([&] {
+        std::int32_t status = 0;
+        QvexApplet* object = library->Std_entry(0, &status, flags);
+        library->Fg_FreeGrabber(&object);
+    });
+    sim::setQuiet(true);
+    for (auto _ : state) {
+        std::int32_t status = 0;
+        QvexApplet* object = library->Std_entry(0, &status, flags);
+        if (object == nullptr) {
+            state.SkipWithError("start-up failed");
+            break;
+        }
+        library->Fg_FreeGrabber(&object);
+        state.PauseTiming();
+        resetBoard();
+        state.ResumeTiming();
+    }
+    state.SetLabel(name + (flags == 0 ? " with defaults" : " without defaults"));
+    state.counters["runtime_calls"] = static_cast<double>(calls);
+}
+BENCHMARK(startAndFree)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // One set and one get of the same id on port 0, 32-bit values; the id is
 // asked for once the applet runs.

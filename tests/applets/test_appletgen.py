@@ -353,6 +353,11 @@ class Defaults(GeneratorCase):
                          [("Timeout", "FG_TIMEOUT", "600", "Int32", "5000"),
                           ("Width", "FG_WIDTH", "100", "Int32", "512")])
         self.assertIn("{defaultsPort0, defaultsPort1}", text)
+        # The tests' table holds the same calls, port by port.
+        rows = (self.out / "Tarvik" / "defaults.inc").read_text()
+        self.assertEqual(re.findall(r"^QVEX_DEFAULT\((.*)\)$", rows, re.M),
+                         ['0, "FG_TIMEOUT", 600, Int32, 5000', '0, "FG_WIDTH", 100, Int32, 512',
+                          '1, "FG_WIDTH", 100, Int32, 256'])
 
 
 class Image(GeneratorCase):

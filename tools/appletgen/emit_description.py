@@ -122,6 +122,22 @@ def render_defaults(applet: Applet) -> str:
     return "\n".join(out)
 
 
+DEFAULT_CASE_KINDS = {"int32": "Int32", "uint64": "UInt64", "double": "Double",
+                      "string": "Text"}
+
+
+def render_default_cases(applet: Applet) -> str:
+    """The defaults again as rows of the tests' table, one macro call per call:
+    QVEX_DEFAULT(port, SDK name, id, kind, value). The tests define the macro
+    and read the values back through the exports."""
+    rows = [f"QVEX_DEFAULT({port}, {cpp_string(d.name)}, {d.id}, {DEFAULT_CASE_KINDS[d.type]}, "
+            f"{cpp_value(d.type, d.value)})"
+            for port, calls in enumerate(applet.defaults) for d in calls]
+    return (generated_by(f"applets/{applet.name}/{APPLET_FILE} and applets/{SHARED}/")
+            + "// The start-up defaults of each port in call order, for the tests.\n"
+            + "".join(row + "\n" for row in rows))
+
+
 CONFIG_TYPES = {"int32": "ConfigType::Int32", "int64": "ConfigType::Int64",
                 "double": "ConfigType::Double", "string": "ConfigType::Text"}
 CONFIG_READS = {"save": "ConfigRead::Save", "pass1": "ConfigRead::Pass1",
