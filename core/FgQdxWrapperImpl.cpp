@@ -326,15 +326,6 @@ const char* FgQdxWrapperImpl::getEventName(std::uint64_t mask) {
     return name;
 }
 
-// The port sections of configuration files come with the per-applet key
-// lists; until an applet has them, a file carries the header only and loads
-// nothing.
-bool FgQdxWrapperImpl::loadConfiguration(Fg_ConfigFileParser&) {
-    return true;
-}
-
-void FgQdxWrapperImpl::saveConfiguration(Fg_ConfigFileParser&) {}
-
 const char* FgQdxWrapperImpl::getVendorName() {
     return "Norvalt GmbH";
 }
