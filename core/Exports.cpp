@@ -184,7 +184,7 @@ QVEX_API ParameterInfoNode* Fg_getParameterInfo(QvexApplet** handle, int32_t por
 }
 
 QVEX_API int32_t Fg_getParameterInfoXML(QvexApplet** handle, int32_t port, char* buffer,
-                                        uint32_t* size) {
+                                        size_t* size) {
     auto* object = objectOf(handle);
     return object == nullptr ? FG_ERROR_INVALID_HANDLE
                              : object->getParameterInfoXML(handle, port, buffer, size);

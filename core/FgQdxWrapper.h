@@ -4,11 +4,13 @@
 // operations and the event scans over the image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/WrapperState.h"
+#include "info/ParameterInfoLock.h"
 
 namespace qvex::tools::logging {
 class Logger;
@@ -46,8 +48,10 @@ public:
     virtual std::int32_t getNrOfParameter() = 0;
     virtual std::int32_t saveConfig(RuntimeHandle handle, const char* fileName);
     virtual std::int32_t loadConfig(RuntimeHandle handle, const char* fileName);
+    // The two-call protocol: without a buffer the size becomes the text's
+    // length plus one; with one, the text and its NUL are copied when they fit.
     virtual std::int32_t getParameterInfoXML(const void* callerHandle, std::int32_t port,
-                                             char* buffer, std::uint32_t* size);
+                                             char* buffer, std::size_t* size);
     virtual void* allocShading(std::int32_t a, std::int32_t b);
     virtual std::int32_t freeShading(std::int32_t a);
     virtual std::int32_t setSubValueLine(std::int32_t a, std::int32_t b, std::int32_t c, float v);
@@ -96,6 +100,9 @@ public:
     void* getHapHandle() const { return state_.imageHandle; }
     std::int32_t getBoardIndex() const { return state_.boardIndex; }
     ParameterInfoTable& getParameterInfoTable() { return *state_.parameterInfo; }
+    // Taken by whatever changes a record's limits or access, and by the
+    // GenICam writer while it reads them.
+    ParameterInfoLock& getParameterInfoLock() { return parameterInfoLock_; }
     LastErrorCell& getLastErrorCell() { return state_.lastError; }
     std::int32_t setLastError(std::int32_t code) { return state_.lastError.set(code); }
     ParameterInfoNode* getParameterInfoRoot(std::int32_t port) const;
@@ -109,6 +116,7 @@ protected:
 private:
     tools::logging::Logger* logger_ = nullptr;
     WrapperState state_;
+    ParameterInfoLock parameterInfoLock_;
     bool registerAccess_ = false;
 };
 

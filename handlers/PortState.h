@@ -27,18 +27,21 @@ struct OutputFormatInput {
 };
 
 // The output-format description start-up reads; the format family uses it.
+// A port without inputs delivers no format at all.
 struct OutputFormatState {
-    std::int32_t maxBits = 0;
+    std::int32_t maxBits = 0;  // width of the word the dynamic shift works in
     std::vector<OutputFormatInput> inputs;
 };
 
-// The camera simulator as last applied.
+// The camera simulator as last applied: width and gaps as the design runs
+// them (the width and line gap raised to whole clocks), its pixel rate and
+// the frame rate last computed by a timing change.
 struct SimulatorState {
     std::uint32_t appliedSimWidth = 1024;
     std::uint32_t appliedSimLineGap = 0;
     std::uint32_t appliedSimFrameGap = 0;
-    double simMaxPixelRate = 0.0;
-    double simFrameRate = 0.0;
+    double simMaxPixelRate = 0.0;  // pixels a second; the applet's own, set at construction
+    double simFrameRate = 10.0;
 };
 
 struct PortState {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 namespace qvex {
 
@@ -74,11 +75,59 @@ T clampedSigned(const DecimalText& scanned) {
     return static_cast<T>(-static_cast<std::int64_t>(scanned.magnitude));
 }
 
-// Power of ten (of two for hexadecimal) of the text's magnitude, rough but
-// with the right sign, for a text that from_chars found out of range: atof gives an infinity for
-// one too large and zero for one too small, where from_chars gives nothing.
-std::int64_t roughPower(std::string_view number, bool hex) {
-    const std::size_t mark = number.find_first_of(hex ? "pP" : "eE");
+std::string_view trimBlanks(std::string_view text) {
+    text = skipBlanks(text);
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Digits with an optional point (a digit on one side of it at least), then
+// an optional exponent with an optional sign and at least one digit: the
+// forms the writer makes, and nothing else (no "inf", "nan", hexadecimal or
+// trailing text).
+bool isDecimalNumber(std::string_view text) {
+    std::size_t at = 0;
+    std::size_t digits = 0;
+    while (at < text.size() && isDigit(text[at])) {
+        ++at;
+        ++digits;
+    }
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && isDigit(text[at])) {
+            ++at;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+            ++at;
+        }
+        const std::size_t exponentStart = at;
+        while (at < text.size() && isDigit(text[at])) {
+            ++at;
+        }
+        if (at == exponentStart) {
+            return false;
+        }
+    }
+    return at == text.size();
+}
+
+// Rough power of ten of a decimal number that from_chars found out of range,
+// right in its sign: positive for one too large, else too small.
+std::int64_t roughPower(std::string_view number) {
+    const std::size_t mark = number.find_first_of("eE");
     const std::string_view mantissa = number.substr(0, mark);
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     const std::size_t first = mantissa.find_first_not_of("0.");
@@ -87,9 +136,6 @@ std::int64_t roughPower(std::string_view number, bool hex) {
     }
     std::int64_t power = first < point ? static_cast<std::int64_t>(point - first)
                                        : -static_cast<std::int64_t>(first - point);
-    if (hex) {
-        power *= 4;
-    }
     if (mark != std::string_view::npos) {
         const DecimalText exponent = scanDecimal(number.substr(mark + 1));
         constexpr std::uint64_t kBeyondAnyRange = 1'000'000'000;
@@ -100,43 +146,30 @@ std::int64_t roughPower(std::string_view number, bool hex) {
     return power;
 }
 
-constexpr bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// Hexadecimal digits after "0x", as strtod takes them; otherwise only the "0"
-// before the "x" is a number.
-bool startsHexNumber(std::string_view text) {
-    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
-        return false;
-    }
-    return isHexDigit(text[2]) || (text[2] == '.' && text.size() > 3 && isHexDigit(text[3]));
-}
-
-double parseDouble(std::string_view text) {
-    text = skipBlanks(text);
+std::optional<double> parseDouble(std::string_view text) {
+    text = trimBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
         text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return 0.0;
-        }
     }
-    const bool hex = startsHexNumber(text);
-    if (hex) {
-        text.remove_prefix(2);
+    if (!isDecimalNumber(text)) {
+        return std::nullopt;
     }
     double value = 0.0;
     const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value,
-                        hex ? std::chars_format::hex : std::chars_format::general);
-    if (error == std::errc::invalid_argument) {
-        return 0.0;
-    }
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
-        const auto number = text.substr(0, static_cast<std::size_t>(end - text.data()));
-        value = roughPower(number, hex) > 0 ? HUGE_VAL : 0.0;
+        // Too small to tell from zero reads as zero; too large is no value.
+        if (roughPower(text) > 0) {
+            return std::nullopt;
+        }
+        value = 0.0;
+    } else if (error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(value)) {
+        return std::nullopt;
     }
     return negative ? -value : value;
 }
@@ -192,23 +225,69 @@ std::optional<std::string_view> secondPiece(std::string_view line) {
     return line.substr(0, line.find_first_of(kHeaderDelimiters));
 }
 
+// Lines of the file in order, each with its line feed when it has one.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : rest_(text) {}
+    bool next(std::string_view& line) {
+        if (rest_.empty()) {
+            return false;
+        }
+        const std::size_t end = rest_.find('\n');
+        const std::size_t length = end == std::string_view::npos ? rest_.size() : end + 1;
+        line = rest_.substr(0, length);
+        rest_.remove_prefix(length);
+        return true;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+bool isKeyLine(std::string_view line, std::string_view key) {
+    return line.size() > key.size() && line.starts_with(key) && line[key.size()] == '=';
+}
+
+// Moves the lines just past the first line that begins with the section
+// text; false when there is none. So a text inside a value (a saved path
+// naming "[Port B]") never starts a section.
+bool enterSection(Lines& lines, std::string_view section) {
+    std::string_view line;
+    while (lines.next(line)) {
+        if (line.starts_with(section)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A value is written up to its first line feed: the rest would read as lines
+// of their own, key or section lines among them.
+std::string_view oneLine(std::string_view text) {
+    return text.substr(0, text.find('\n'));
+}
+
+// A carriage return right before a line feed is part of the line end.
+std::string withLineFeeds(std::string text) {
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < text.size(); ++from) {
+        if (text[from] == '\r' && from + 1 < text.size() && text[from + 1] == '\n') {
+            continue;
+        }
+        text[to++] = text[from];
+    }
+    text.resize(to);
+    return text;
+}
+
 }  // namespace
 
-Fg_ConfigFileParser::Fg_ConfigFileParser(const char* path, bool readOnly) {
-    if (checkFileType(path) && checkFileExist(path)) {
-        file_ = std::fopen(path, readOnly ? "r" : "r+");
-    }
-}
-
-Fg_ConfigFileParser::~Fg_ConfigFileParser() {
-    close();
-}
-
-void Fg_ConfigFileParser::close() {
-    if (file_ != nullptr) {
-        std::fflush(file_);
-        std::fclose(file_);
-        file_ = nullptr;
+Fg_ConfigFileParser::Fg_ConfigFileParser(const char* path, bool /*readOnly*/) {
+    std::string content;
+    if (checkFileType(path) && templates::platform::readRegularFile(path, kMaxFileSize, content) ==
+                                   templates::platform::FileStatus::ok) {
+        content_ = withLineFeeds(std::move(content));
+        hasFile_ = true;
     }
 }
 
@@ -217,32 +296,24 @@ bool Fg_ConfigFileParser::checkFileType(const char* path) {
 }
 
 bool Fg_ConfigFileParser::checkFileExist(const char* path) {
-    if (path == nullptr) {
-        return false;
-    }
-    std::FILE* file = std::fopen(path, "r");
-    if (file == nullptr) {
-        return false;
-    }
-    std::fclose(file);
-    return true;
+    return templates::platform::checkRegularFile(path, kMaxFileSize) ==
+           templates::platform::FileStatus::ok;
 }
 
 bool Fg_ConfigFileParser::setSaveFile(const char* path) {
     if (!checkFileType(path)) {
+        saveFile_.discard();
         return false;
     }
-    close();
-    file_ = std::fopen(path, "w");
-    return file_ != nullptr;
+    return saveFile_.open(path);
 }
 
-int Fg_ConfigFileParser::writeLine(const std::string& line) {
-    if (file_ == nullptr) {
-        return EOF;
-    }
-    std::fwrite(line.data(), 1, line.size(), file_);
-    return std::fflush(file_);
+bool Fg_ConfigFileParser::commitSaveFile() {
+    return saveFile_.commit();
+}
+
+int Fg_ConfigFileParser::writeLine(std::string_view line) {
+    return saveFile_.write(line) ? 0 : EOF;
 }
 
 void Fg_ConfigFileParser::writeConfigFileHeader() {
@@ -251,13 +322,13 @@ void Fg_ConfigFileParser::writeConfigFileHeader() {
 
 int Fg_ConfigFileParser::writeConfigFile(std::string_view key, std::string_view text) {
     std::string line(key);
-    line.append("='").append(text).append("';\n");
+    line.append("='").append(oneLine(text)).append("';\n");
     return writeLine(line);
 }
 
 int Fg_ConfigFileParser::writeConfigFileValue(std::string_view key, std::string_view text) {
     std::string line(key);
-    line.append("=").append(text).append(";\n");
+    line.append("=").append(oneLine(text)).append(";\n");
     return writeLine(line);
 }
 
@@ -289,45 +360,18 @@ void Fg_ConfigFileParser::writePortSection(std::uint32_t port) {
     writeLine("\n" + portSectionName(port) + "\n");
 }
 
-bool Fg_ConfigFileParser::readLine(std::string& line) {
-    line.clear();
-    while (line.size() < kLineLimit - 1) {
-        int c = std::getc(file_);
-        if (c == EOF) {
-            break;
-        }
-        if (c == '\r') {
-            // A carriage return before the line feed belongs to the line end,
-            // so files written with either line end read alike.
-            const int next = std::getc(file_);
-            if (next == '\n') {
-                c = '\n';
-            } else if (next != EOF) {
-                std::ungetc(next, file_);
-            }
-        }
-        line.push_back(static_cast<char>(c));
-        if (c == '\n') {
-            break;
-        }
-    }
-    return !line.empty();
-}
-
 std::int32_t Fg_ConfigFileParser::parseKeyFromLine(std::string_view key, std::string& value) {
-    if (file_ != nullptr) {
-        std::rewind(file_);
-        std::string line;
-        while (readLine(line)) {
-            if (line.find(key) == std::string::npos) {
-                continue;
-            }
-            // A line naming the key without a value is not the key's line;
-            // the scan goes on to the next one that names it.
-            if (const auto piece = secondPiece(line)) {
-                value = *piece;
-                return 0;
-            }
+    Lines lines(content_);
+    std::string_view line;
+    while (lines.next(line)) {
+        if (line.find(key) == std::string_view::npos) {
+            continue;
+        }
+        // A line naming the key without a value is not the key's line; the
+        // scan goes on to the next one that names it.
+        if (const auto piece = secondPiece(line)) {
+            value = *piece;
+            return 0;
         }
     }
     value = kErrorText;
@@ -336,23 +380,37 @@ std::int32_t Fg_ConfigFileParser::parseKeyFromLine(std::string_view key, std::st
 
 std::int32_t Fg_ConfigFileParser::parseKey(std::string_view section, std::string_view key,
                                            std::string& value) {
-    if (file_ != nullptr) {
-        std::rewind(file_);
-        std::string line;
-        bool inSection = false;
+    Lines lines(content_);
+    if (enterSection(lines, section)) {
         // The scan runs on past later section lines to the end of the file.
-        while (readLine(line)) {
-            if (!inSection) {
-                inSection = line.find(section) != std::string::npos;
-            } else if (line.size() > key.size() && line.starts_with(key) &&
-                       line[key.size()] == '=') {
-                value = plainValue(std::string_view(line).substr(key.size() + 1));
+        std::string_view line;
+        while (lines.next(line)) {
+            if (isKeyLine(line, key)) {
+                value = plainValue(line.substr(key.size() + 1));
                 return 0;
             }
         }
     }
     value = kErrorText;
     return kNotFound;
+}
+
+bool Fg_ConfigFileParser::hasKey(std::string_view section, std::string_view key) {
+    Lines lines(content_);
+    if (!enterSection(lines, section)) {
+        return false;
+    }
+    std::string_view line;
+    while (lines.next(line) && !line.starts_with('[')) {
+        if (isKeyLine(line, key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Fg_ConfigFileParser::hasPortKey(std::uint32_t port, const char* key) {
+    return key != nullptr && hasKey(portSectionName(port), key);
 }
 
 std::int32_t Fg_ConfigFileParser::getIntValue(std::string_view text, std::int32_t& value) {
@@ -381,7 +439,11 @@ std::int32_t Fg_ConfigFileParser::getIntValue(std::string_view text, std::int64_
 }
 
 std::int32_t Fg_ConfigFileParser::getDoubleValue(std::string_view text, double& value) {
-    value = parseDouble(text);
+    const std::optional<double> parsed = parseDouble(text);
+    if (!parsed) {
+        return kReadFailed;
+    }
+    value = *parsed;
     return 0;
 }
 

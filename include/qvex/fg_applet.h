@@ -10,6 +10,7 @@
 #ifndef QVEX_FG_APPLET_H
 #define QVEX_FG_APPLET_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "qvex/fg_records.h"
@@ -50,8 +51,12 @@ QVEX_API const char* Fg_getParameterName(QvexApplet** handle, int32_t index);
 QVEX_API int32_t Fg_getParameterId(QvexApplet** handle, int32_t index);
 QVEX_API int32_t Fg_getParameterIdByName(QvexApplet** handle, const char* name);
 QVEX_API ParameterInfoNode* Fg_getParameterInfo(QvexApplet** handle, int32_t port);
+/* The port's parameters as a GenICam register description, in two calls:
+ * with a null buffer *size becomes the text's length plus one; with a buffer
+ * of *size bytes the text and its NUL are copied (-500 when they do not fit,
+ * *size unchanged). */
 QVEX_API int32_t Fg_getParameterInfoXML(QvexApplet** handle, int32_t port, char* buffer,
-                                        uint32_t* size);
+                                        size_t* size);
 QVEX_API int32_t Fg_saveConfig(QvexApplet** handle, const char* fileName);
 QVEX_API int32_t Fg_loadConfig(QvexApplet** handle, const char* fileName);
 

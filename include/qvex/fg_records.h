@@ -74,6 +74,12 @@ typedef struct IndexedIntValue {
     uint32_t index;
 } IndexedIntValue;
 
+/* One value of a numbered channel as a double (a board's camera channels). */
+typedef struct IndexedDoubleValue {
+    double value;
+    uint32_t index;
+} IndexedDoubleValue;
+
 /* Kinds of a parameter-information node. */
 typedef enum ParameterInfoKind {
     PARAMETER_INFO_CATEGORY = 0,

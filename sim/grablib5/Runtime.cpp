@@ -26,7 +26,7 @@ struct RuntimeParameter {
 constexpr RuntimeParameter kRuntimeParameters[] = {
     {600, "FG_TIMEOUT"},     {601, "FG_APC_STOP_TIMEOUT"}, {3050, "FG_NR_OF_DMAS"},
     {3060, "FG_NR_OF_CAMS"}, {3070, "FG_NR_OF_PROCESSES"}, {3080, "FG_DMA_PORT"},
-    {3090, "FG_CAM_PORT"},   {5210, "FG_TRANSFER_LEN"}};
+    {3090, "FG_CAM_PORT"},   {5210, "FG_TRANSFER_LEN"},    {24092, "FG_DMASTATUS"}};
 
 const char* runtimeParameterName(std::int32_t id) {
     for (const auto& r : kRuntimeParameters) {
@@ -35,6 +35,15 @@ const char* runtimeParameterName(std::int32_t id) {
         }
     }
     return nullptr;
+}
+
+std::optional<std::int32_t> runtimeParameterId(const std::string& name) {
+    for (const auto& r : kRuntimeParameters) {
+        if (name == r.name) {
+            return r.id;
+        }
+    }
+    return std::nullopt;
 }
 
 struct Tree {
@@ -118,8 +127,16 @@ std::optional<std::size_t> indexOfId(const Board& b, std::int32_t id) {
 }
 
 // Writes a preset into a board, when the board has the parameter and the
-// value's kind matches.
+// value's kind matches; a runtime parameter takes an integer of either width.
 void applyPreset(Board& b, const std::string& name, const Value& v) {
+    if (const auto id = runtimeParameterId(name)) {
+        if (const auto* v32 = std::get_if<std::int32_t>(&v)) {
+            b.runtimeValues[*id] = *v32;
+        } else if (const auto* v64 = std::get_if<std::int64_t>(&v)) {
+            b.runtimeValues[*id] = *v64;
+        }
+        return;
+    }
     const auto it = b.indexByName.find(name);
     if (it != b.indexByName.end() && b.values[it->second].index() == v.index()) {
         b.values[it->second] = v;
@@ -141,7 +158,7 @@ std::unique_ptr<Board> createBoard(const Image& image, const char* hapName,
     const std::int64_t cameras = std::max(1, highestProcess);
     b->runtimeValues = {
         {600, 1000000}, {601, 0},  {3050, cameras}, {3060, cameras}, {3070, highestProcess + 1},
-        {3080, 0},      {3090, 0}, {5210, 0}};
+        {3080, 0},      {3090, 0}, {5210, 0},       {24092, 0}};
     for (const auto& [name, v] : state().presets) {
         applyPreset(*b, name, v);
     }
@@ -284,7 +301,7 @@ Value decode(std::int32_t typeCode, const void* value, std::uint32_t* index) {
             std::memcpy(&r, value, sizeof r);
             *index = r.startIndex;
             std::vector<std::int32_t> elements;
-            if (r.data != nullptr && (r.elementType == 1 || r.elementType == 2)) {
+            if (r.data != nullptr && r.count > 0 && (r.elementType == 1 || r.elementType == 2)) {
                 elements.resize(r.count);
                 std::memcpy(elements.data(), r.data, std::size_t{r.count} * sizeof(std::int32_t));
             }

@@ -52,7 +52,9 @@ SIM_API void setQuiet(bool quiet);
 // Clears the journal, presets, forced results and overrides (live boards stay).
 SIM_API void reset();
 
-// Gives a design parameter a value on every live board and on boards created later.
+// Gives a design parameter, or one of the runtime's own parameters by its SDK
+// name ("FG_DMASTATUS", ...), a value on every live board and on boards
+// created later.
 SIM_API void presetValue(const std::string& name, const Value& value);
 // Current value of a design parameter on the newest live board.
 SIM_API std::optional<Value> value(const std::string& name);

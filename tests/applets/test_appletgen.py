@@ -64,7 +64,8 @@ class Refusals(GeneratorCase):
          '"FG_HAP_FILE", ', '"FG_HAP_FILES",',
          ["Tarvik/applet.toml", "parameters[5] 'FG_HAP_FILES'", "sdk_parameters.toml"]),
         ("one id for two names of a list", "Tarvik", "Tarvik/applet.toml",
-         '"FG_TRIGGERIN_SRC", ', '"FG_IMGTRIGGERINPOLARITY",',
+         '"FG_TRIGGERIN_SRC",                                # 100',
+         '"FG_IMGTRIGGERINPOLARITY",                         # 100',
          ["Tarvik/applet.toml", "parameters[101] 'FG_TRIGGERIN_POLARITY'", "id 8116",
           "index 100 'FG_IMGTRIGGERINPOLARITY'"]),
         ("id below the fixed range", "Quobel", "shared/sdk_parameters.toml",
@@ -158,6 +159,29 @@ class Catalogue(GeneratorCase):
         ("treatment without a handler", "shared/sdk_parameters.toml",
          'handler = "Width"', 'set = "handler"\nget = "handler"',
          ["FG_WIDTH", "a handler treatment needs 'handler'"]),
+        ("a listed parameter nobody serves", "shared/sdk_parameters.toml",
+         'handler = "DebugInsert"\n', '', ["'FG_DEBUGINSERT'", "no handler or treatment"]),
+        ("a set refused against the information's access", "shared/sdk_parameters.toml",
+         'handler = "TriggerInStatsPulseCountClear"\n',
+         'handler = "TriggerInStatsPulseCountClear"\nset = "readonly"\nget = "handler"\n',
+         ["'FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR'", "refuses a set", "access 7"]),
+        ("a configuration key read in no known way", "shared/sdk_parameters.toml",
+         'start = 1000000\nconfig = "both"', 'start = 1000000\nconfig = "sometimes"',
+         ["FG_TIMEOUT", "config 'sometimes' is not one of"]),
+        ("a loaded configuration key without a setter", "shared/sdk_parameters.toml",
+         'handler = "Gpi"\nset = "readonly"', 'handler = "Gpi"\nset = "readonly"\nconfig = "both"',
+         ["FG_GPI", "hands the value to a setter"]),
+        ("a configuration key stored without a field", "shared/sdk_parameters.toml",
+         'handler = "CameraSimulatorActive"\nset = "readonly"\nconfig = "save"',
+         'handler = "CameraSimulatorActive"\nset = "readonly"\nconfig = "pass1"',
+         ["FG_CAMERASIMULATOR_ACTIVE", "no field caches it"]),
+        ("a configuration key of a 64-bit field", "shared/sdk_parameters.toml",
+         'field = "debugWritePixel"\ntype = "uint64"\nstart = 0',
+         'field = "debugWritePixel"\ntype = "uint64"\nstart = 0\nconfig = "save"',
+         ["FG_DEBUGWRITEPIXEL", "a uint64 field has no configuration form"]),
+        ("an optional key that is no key", "shared/sdk_parameters.toml",
+         'handler = "Gpi"\nset = "readonly"', 'handler = "Gpi"\nset = "readonly"\n'
+         'config_optional = true', ["FG_GPI", "config_optional is true only beside 'config'"]),
         ("applet start of a parameter without a field", "Harlox/applet.toml",
          "FG_CAMERASIMULATOR_SELECT_MODE = 1 }", "FG_CAMERASIMULATOR_SELECT_MODE = 1, FG_GPI = 3 }",
          ["Harlox/applet.toml", "[record] start.FG_GPI", "no record field"]),
@@ -187,7 +211,7 @@ class Catalogue(GeneratorCase):
         record = (self.out / "handlers" / "PortParameters.h").read_text()
         self.assertIn("    std::int32_t width = 1024;  // FG_WIDTH\n", record)
         self.assertIn("    std::array<double, 4> pulseFormGenWidth{4.0, 4.0, 4.0, 4.0};", record)
-        self.assertIn("    std::vector<std::uint32_t> lutValueRed;  // FG_LUT_VALUE_RED\n", record)
+        self.assertIn("    handlers::lut::LutTable lutValueRed;  // FG_LUT_VALUE_RED\n", record)
         bindings = (self.out / "handlers" / "Bindings.h").read_text()
         self.assertIn("extern const HandlerBinding Width;  // FG_WIDTH\n", bindings)
         ids = (self.out / "registry" / "SdkId.h").read_text()
@@ -208,6 +232,134 @@ class Catalogue(GeneratorCase):
                       '&handlers::Width},', harlox)
 
 
+class ConfigKeys(GeneratorCase):
+    """Each applet's configuration-file keys: its [sdk] list filtered by the
+    catalogue's config key, with the value type, the passes a load reads them
+    in, the record field and the checks pass 1 takes from the parameter
+    information."""
+
+    def rows(self, name: str) -> list[str]:
+        self.assertEqual(self.generate(name).returncode, 0)
+        text = (self.out / name / "description.cpp").read_text()
+        table = re.search(r"ConfigKeyDef configKeys\[\] = \{\n(.*?)\n\};", text, re.S).group(1)
+        return re.split(r"\n(?=    \{)", table)
+
+    def test_keys_carry_their_type_passes_field_and_checks(self):
+        rows = self.rows("Tarvik")
+        self.assertEqual(len(rows), 94)
+        by_name = {re.match(r'    \{"(\w+)"', row).group(1): row for row in rows}
+        self.assertEqual(list(by_name)[:6], ["FG_TIMEOUT", "FG_DEBUGSOURCE", "FG_DEBUGINENABLE",
+                                             "FG_DEBUGFILE", "FG_DEBUGOUTENABLE", "FG_PIXELFORMAT"])
+        expected = {
+            # fixed limits
+            "FG_TIMEOUT": 'ConfigType::Int32, ConfigRead::Both, false, &handlers::Timeout,\n'
+                          '     [](PortParameters& r) -> ConfigField { return &r.timeout; },\n'
+                          '     {.kind = ConfigCheckKind::Unsigned, .hasMinimum = true, '
+                          '.minimum = 2.0, .hasMaximum = true, .maximum = 2147483646.0}}',
+            # limits that change at run time: the minimum and the step
+            "FG_WIDTH": 'ConfigType::Int32, ConfigRead::Both, false, &handlers::Width,\n'
+                        '     [](PortParameters& r) -> ConfigField { return &r.width; },\n'
+                        '     {.kind = ConfigCheckKind::Unsigned, .hasMinimum = true, '
+                        '.minimum = 16.0, .quantum = 8}}',
+            "FG_DEBUGFILE": 'ConfigType::Text, ConfigRead::Both, true, &handlers::DebugFile,\n'
+                            '     [](PortParameters& r) -> ConfigField { return &r.debugFile; },'
+                            '\n     {.kind = ConfigCheckKind::None}}',
+            "FG_DEBUGSOURCE": 'ConfigType::Int32, ConfigRead::Save, false, &handlers::DebugSource,'
+                              '\n     nullptr,\n     {.kind = ConfigCheckKind::None}}',
+            "FG_CAMERASIMULATOR_FRAMERATE":
+                'ConfigType::Double, ConfigRead::Pass1, false, '
+                '&handlers::CameraSimulatorFrameRate,\n'
+                '     [](PortParameters& r) -> ConfigField { return &r.cameraSimulatorFrameRate; },'
+                '\n     {.kind = ConfigCheckKind::Real, .hasMinimum = true, .minimum = 0.1}}',
+            "FG_TRIGGER_PULSEFORMGEN1_DELAY":
+                'ConfigType::Double, ConfigRead::Both, false, '
+                '&handlers::TriggerPulseFormGen1Delay,\n'
+                '     [](PortParameters& r) -> ConfigField { return &r.pulseFormGenDelay[1]; },\n'
+                '     {.kind = ConfigCheckKind::Real, .hasMinimum = true, .minimum = 0.0, '
+                '.hasMaximum = true, .maximum = 34000000.0}}',
+            "FG_AREATRIGGERMODE": 'ConfigType::Int32, ConfigRead::Pass2, false, '
+                                  '&handlers::AreaTriggerMode,\n     nullptr,\n'
+                                  '     {.kind = ConfigCheckKind::None}}',
+            "FG_FORMAT": 'ConfigType::Int32, ConfigRead::Both, false, &handlers::Format,\n'
+                         '     [](PortParameters& r) -> ConfigField { return &r.format; },\n'
+                         '     {.kind = ConfigCheckKind::Table, '
+                         '.table = ValueTableId::OutputFormat}}',
+        }
+        for name, text in expected.items():
+            with self.subTest(name):
+                self.assertEqual(by_name[name], f'    {{"{name}", {text},')
+        # A read-out has no field: its value type is its information's.
+        line = [r for r in self.rows("Harlox") if "PULSE_COUNT_DIFFERENCE" in r]
+        self.assertIn("ConfigType::Int64, ConfigRead::Save", line[0])
+
+    def test_a_loaded_key_needs_a_value_type_a_load_can_read(self):
+        self.edit("shared/sdk_parameters.toml", 'handler = "SignalAnalyzerPulseCountDifference"\n'
+                  'set = "readonly"\nconfig = "save"',
+                  'handler = "SignalAnalyzerPulseCountDifference"\nconfig = "pass2"')
+        self.edit("shared/parameter_info.toml",
+                  'name = "FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE", kind = "s64", access = 1',
+                  'name = "FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE", kind = "s64", access = 7')
+        result = self.generate("Harlox")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE", result.stderr)
+        self.assertIn("a 64-bit value is saved, never loaded", result.stderr)
+
+
+class Defaults(GeneratorCase):
+    """The start-up defaults are checked against the applet before they become
+    calls of its setters."""
+
+    BASE = '[defaults]\nport0 = [["FG_TIMEOUT", 1000000], ["FG_WIDTH", 1024]]\n'
+    CASES = [
+        # what breaks, the [defaults] table, words the message must hold
+        ("a parameter the applet lacks", 'port0 = [["FG_LINEPERIODE", 200.0]]',
+         ["[defaults] port0[0] 'FG_LINEPERIODE'", "not a parameter of the applet"]),
+        ("a get-only parameter", 'port0 = [["FG_NR_OF_DMAS", 1]]', ["no setter serves it"]),
+        ("a value of the wrong type", 'port0 = [["FG_WIDTH", "wide"]]', ["does not fit a int32"]),
+        ("an enumeration value the port lacks", 'port0 = [["FG_VANTAGEPOINT", 9]]',
+         ["FG_VANTAGEPOINT", "no entry of its enumeration on port 0"]),
+        ("a value outside fixed limits", 'port0 = [["FG_TIMEOUT", 1]]',
+         ["FG_TIMEOUT", "outside"]),
+        ("a name twice", 'port0 = [["FG_TIMEOUT", 100], ["FG_TIMEOUT", 200]]', ["given twice"]),
+        ("a port the applet lacks", 'port1 = [["FG_TIMEOUT", 100]]',
+         ["[defaults] port1", "no port 1"]),
+    ]
+
+    def add_defaults(self, applet: str, table: str) -> None:
+        """Puts the table in place of the applet's own [defaults] (its last table)."""
+        path = self.applets / applet / "applet.toml"
+        text = path.read_text()
+        path.write_text(text[:text.index("[defaults]")] + "[defaults]\n" + table + "\n")
+
+    def test_broken_defaults_are_refused(self):
+        for what, table, words in self.CASES:
+            with self.subTest(what):
+                shutil.copy(ROOT / "applets" / "Quobel" / "applet.toml",
+                            self.applets / "Quobel" / "applet.toml")
+                self.add_defaults("Quobel", table)
+                result = self.generate("Quobel")
+                self.assertEqual(result.returncode, 1, result.stdout)
+                for word in ["Quobel/applet.toml"] + words:
+                    self.assertIn(word, result.stderr)
+
+    def test_defaults_become_typed_setter_calls_in_order(self):
+        self.add_defaults("Tarvik", 'port0 = [["FG_TIMEOUT", 5000], ["FG_WIDTH", 512]]\n'
+                                    'port1 = [["FG_WIDTH", 256]]')
+        self.assertEqual(self.generate("Tarvik").returncode, 0)
+        text = (self.out / "Tarvik" / "description.cpp").read_text()
+        port0 = re.search(r"DefaultValue defaultsPort0\[\] = \{(.*?)\n\};", text, re.S).group(1)
+        self.assertEqual(re.findall(r'&handlers::(\w+), .name = "(\w+)", .id = (\d+), '
+                                    r'.kind = DefaultKind::(\w+), .integer = (\d+)', port0),
+                         [("Timeout", "FG_TIMEOUT", "600", "Int32", "5000"),
+                          ("Width", "FG_WIDTH", "100", "Int32", "512")])
+        self.assertIn("{defaultsPort0, defaultsPort1}", text)
+        # The tests' table holds the same calls, port by port.
+        rows = (self.out / "Tarvik" / "defaults.inc").read_text()
+        self.assertEqual(re.findall(r"^QVEX_DEFAULT\((.*)\)$", rows, re.M),
+                         ['0, "FG_TIMEOUT", 600, Int32, 5000', '0, "FG_WIDTH", 100, Int32, 512',
+                          '1, "FG_WIDTH", 100, Int32, 256'])
+
+
 class Image(GeneratorCase):
     LINE = re.compile(r"^(QVEXHAP 1|applet \S+|param \S+ (int32 -?\d+|int64 -?\d+|double \S+|"
                       r"string .*|int32array \d+ -?\d+)|register \S+ \d+ \d+ [01]|event \S+ -?\d+|"
@@ -224,7 +376,11 @@ class Image(GeneratorCase):
                 applet = appletgen.load_applet(self.applets, name)
                 params = [ln.split(" ", 3) for ln in lines if ln.startswith("param ")]
                 registers = [ln.split(" ") for ln in lines if ln.startswith("register ")]
-                self.assertEqual([p[1] for p in params], [n for n, _, _ in applet.design])
+                # The list first; the image-only parameters follow it.
+                self.assertEqual([p[1] for p in params[:len(applet.design)]],
+                                 [n for n, _, _ in applet.design])
+                self.assertEqual([p[1] for p in params[len(applet.design):]],
+                                 [p.name for p in applet.image_extras])
                 self.assertEqual([r[1] for r in registers], [n for n, _, _ in applet.design])
                 for position, (reg, (_, code, access)) in enumerate(zip(registers,
                                                                         applet.design)):
@@ -267,7 +423,7 @@ type = "double"
 value = 1.0
 
 [[image.param]]
-name = "Device1_Process0_Debug_Entries"
+name = "Device1_Process0_Debug_Note"
 type = "string"
 value = "2 entries"
 
@@ -284,9 +440,12 @@ value = -1
         self.assertIn("param Device1_Process0_BoardStatus_FpgaVccInt double 1.0", params)
         # Image-only parameters follow the list, so that list ids stay in list order,
         # and have no register.
-        self.assertEqual(params[-2:], ["param Device1_Process0_Debug_Entries string 2 entries",
-                                       "param Device1_Process0_Debug_Table int32array 4 -1"])
-        self.assertFalse(any(ln.startswith("register Device1_Process0_Debug_") for ln in lines))
+        first = params.index("param Device1_Process0_Debug_Note string 2 entries")
+        self.assertEqual(params[first + 1], "param Device1_Process0_Debug_Table int32array 4 -1")
+        registered = {ln.split(" ")[1] for ln in lines if ln.startswith("register ")}
+        self.assertEqual([p.split(" ")[1] for p in params[:first]],
+                         [n for n, _, _ in appletgen.load_applet(self.applets, "Quobel").design])
+        self.assertFalse(any(p.split(" ")[1] in registered for p in params[first:]))
 
     def test_description_embeds_the_image_and_rewrites_nothing_unchanged(self):
         stamp = self.out / "Harlox.stamp"

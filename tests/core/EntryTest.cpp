@@ -270,7 +270,7 @@ TEST_F(EntryTest, NullHandlesAreRefusedByEveryExport) {
         EXPECT_EQ(e.Fg_getParameterId(h, 0), FG_ERROR_INVALID_HANDLE);
         EXPECT_EQ(e.Fg_getParameterIdByName(h, "FG_WIDTH"), FG_ERROR_INVALID_HANDLE);
         EXPECT_EQ(e.Fg_getParameterInfo(h, 0), nullptr);
-        std::uint32_t size = 0;
+        std::size_t size = 0;
         EXPECT_EQ(e.Fg_getParameterInfoXML(h, 0, nullptr, &size), FG_ERROR_INVALID_HANDLE);
         EXPECT_EQ(e.Fg_saveConfig(h, "a.grc"), FG_ERROR_INVALID_HANDLE);
         EXPECT_EQ(e.Fg_loadConfig(h, "a.grc"), FG_ERROR_INVALID_HANDLE);

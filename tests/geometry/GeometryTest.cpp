@@ -56,35 +56,6 @@ std::vector<std::string> portWrites(std::uint32_t port) {
     return writes;
 }
 
-namespace {
-
-const ParameterInfoNode* search(const ParameterInfoNode* node, std::int32_t id) {
-    if (node == nullptr) {
-        return nullptr;
-    }
-    if (node->kind != PARAMETER_INFO_CATEGORY) {
-        return node->id == id ? node : nullptr;
-    }
-    for (std::int32_t i = 0; i < node->value.category.childCount; ++i) {
-        if (const auto* found = search(node->value.category.children[i], id)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-const ParameterInfoNode* infoRecord(StartedApplet& a, std::uint32_t port, std::int32_t id) {
-    for (const auto* root = a->Fg_getParameterInfo(a.handle(), static_cast<std::int32_t>(port));
-         root != nullptr; root = root->next) {
-        if (const auto* found = search(root, id)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 std::uint32_t infoMaximum(StartedApplet& a, std::uint32_t port, std::int32_t id) {
     const auto* node = infoRecord(a, port, id);
     EXPECT_NE(node, nullptr) << "no record of " << id;

@@ -1,6 +1,6 @@
 // What the geometry tests share: the SDK ids, a fixture that sets and gets
 // 32-bit values through the exports, the design writes of one port as the
-// board recorded them, and the parameter-information record of an id.
+// board recorded them, and the maximum of a parameter-information record.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +20,6 @@ inline constexpr std::int32_t kSensorWidth = 200220;
 inline constexpr std::int32_t kSensorHeight = 200221;
 inline constexpr std::int32_t kPixelFormat = 200368;
 inline constexpr std::int32_t kVantagePoint = 300112;
-
-// Start-up flag that skips the defaults: the record keeps its start values
-// (sensor and region 1024 x 1024 at offset 0, top-left vantage point).
-inline constexpr std::int32_t kSkipDefaults = 1;
 
 // One set request: id and value.
 using Step = std::pair<std::int32_t, std::int32_t>;
@@ -63,9 +59,6 @@ protected:
 // port's "Device1_Process<port>_" taken off. Each write must go to the port's
 // process with the port's DMA index and the parameter's own type code.
 std::vector<std::string> portWrites(std::uint32_t port);
-
-// The parameter-information record of an SDK id on a port, or null.
-const ParameterInfoNode* infoRecord(StartedApplet& a, std::uint32_t port, std::int32_t id);
 
 // The maximum of an unsigned 32-bit record; the record must exist.
 std::uint32_t infoMaximum(StartedApplet& a, std::uint32_t port, std::int32_t id);

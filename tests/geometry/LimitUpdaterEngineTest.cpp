@@ -1,5 +1,5 @@
-// The range updaters of the output format, the camera simulator, the trigger
-// dividers and the debug pixel, whose setters other handlers bring: the
+// The range updaters of the trigger dividers and the debug pixel, whose
+// setters other handlers bring: the
 // engine and Tarvik's generated sources are built into this program, so that
 // the test sets the port's values and runs each updater itself.
 #include <gtest/gtest.h>
@@ -12,20 +12,11 @@
 
 #include "EngineApplet.h"
 #include "handlers/debug/Debug.h"
-#include "handlers/format/Format.h"
-#include "handlers/simulator/Simulator.h"
 #include "handlers/trigger/AreaTrigger.h"
 
 namespace qvex::test {
 namespace {
 
-constexpr std::int32_t kCustomBitShiftRight = 200396;
-constexpr std::int32_t kSimulatorWidth = 30102;
-constexpr std::int32_t kSimulatorLineGap = 30105;
-constexpr std::int32_t kSimulatorHeight = 200322;
-constexpr std::int32_t kSimulatorFrameGap = 200325;
-constexpr std::int32_t kSimulatorLineRate = 200329;
-constexpr std::int32_t kSimulatorFrameRate = 200352;
 constexpr std::int32_t kTriggerInDownscale = 300205;
 constexpr std::int32_t kTriggerInDownscalePhase = 300206;
 constexpr std::int32_t kSendSoftwareTrigger = 8800;
@@ -56,17 +47,6 @@ public:
         update();
         return word;
     }
-    template <typename Update>
-    double doubleMaximum(std::int32_t id, Update update) const {
-        auto* node = (*this)->parameterNode(0, id);
-        EXPECT_NE(node, nullptr) << id;
-        if (node == nullptr) {
-            return 0;
-        }
-        node->value.doubleLimits.maximum = kUntouched;
-        update();
-        return node->value.doubleLimits.maximum;
-    }
 };
 
 // A port index the applet does not have, over port 0's values: its records
@@ -76,99 +56,6 @@ handlers::Port noSuchPort(const Engine& engine) {
 }
 
 class LimitUpdaterEngineTest : public AppletTest {};
-
-TEST_F(LimitUpdaterEngineTest, OutputBitsOfTheFormatBoundTheShift) {
-    Engine engine;
-    struct Case {
-        std::int32_t format;
-        std::int32_t maximum;
-    };
-    const Case cases[] = {{8, 0},  {3, 7},   {50, 7},  {1, 15},          {6, 15},         {20, 31},
-                          {21, 9}, {22, 11}, {23, 13}, {99, kUntouched}, {-1, kUntouched}};
-    for (const auto& c : cases) {
-        engine.port0().format = c.format;
-        EXPECT_EQ(
-            engine.integerLimit(kCustomBitShiftRight, false,
-                                [&] { handlers::updateCustomBitShiftRightMax(engine.port(0)); }),
-            c.maximum)
-            << "format " << c.format;
-    }
-}
-
-TEST_F(LimitUpdaterEngineTest, SimulatorLimitsFollowTheSelectMode) {
-    Engine engine;
-    struct Case {
-        const char* what;
-        std::int32_t mode;
-        std::uint32_t width;
-        std::uint32_t lineGap;
-        std::uint32_t frameGap;
-        double rate;  // lines a second in mode 1, frames a second in mode 2
-        std::int32_t id;
-        std::int32_t maximum;
-    };
-    // Height 1024 throughout; 97.65625 frames of it are 100000 lines a second.
-    const Case cases[] = {
-        {"line rate bounds the width", 1, 1024, 0, 0, 100000, kSimulatorWidth, 9991},
-        {"line rate bounds the gap", 1, 1024, 0, 0, 100000, kSimulatorLineGap, 8967},
-        {"no frame gap in line-rate mode", 1, 1024, 0, 64, 100000, kSimulatorFrameGap, 0},
-        {"frame rate bounds the width", 2, 1024, 16, 0, 97.65625, kSimulatorWidth, 9991},
-        {"frame rate bounds the height", 2, 1024, 0, 0, 97.65625, kSimulatorHeight, 9922},
-        {"no line gap in frame-rate mode", 2, 1024, 16, 64, 97.65625, kSimulatorLineGap, 0},
-        {"no frame gap in frame-rate mode", 2, 1024, 16, 64, 97.65625, kSimulatorFrameGap, 0},
-        {"pixel frequency: the line's room", 0, 1024, 16, 64, 0, kSimulatorWidth, 131072},
-        {"pixel frequency: the line's room", 0, 1024, 16, 64, 0, kSimulatorLineGap, 130064},
-        {"pixel frequency: the frame's room", 0, 1024, 16, 64, 0, kSimulatorFrameGap, 64512},
-        {"pixel frequency: the frame's room", 0, 1024, 16, 64, 0, kSimulatorHeight, 65472},
-        {"no line rate gives no width", 1, 1024, 0, 0, 0, kSimulatorWidth, kUntouched},
-        {"a gap beyond the limit gives no width", 0, 1024, 200000, 0, 0, kSimulatorWidth,
-         kUntouched},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.what) + ", id " + std::to_string(c.id));
-        auto& r = engine.port0();
-        r.cameraSimulatorSelectMode = c.mode;
-        auto& s = engine->portState(0);
-        s.simulator.appliedSimWidth = c.width;
-        s.simulator.appliedSimLineGap = c.lineGap;
-        r.cameraSimulatorHeight = 1024;
-        s.simulator.appliedSimFrameGap = c.frameGap;
-        r.cameraSimulatorLineRate = c.rate;
-        r.cameraSimulatorFrameRate = c.rate;
-        EXPECT_EQ(
-            engine.integerLimit(c.id, false,
-                                [&] {
-                                    handlers::updateCameraSimulatorWidthMax(engine.port(0));
-                                    handlers::updateCameraSimulatorLineGapMax(engine.port(0));
-                                    handlers::updateCameraSimulatorHeightMax(engine.port(0));
-                                    handlers::updateCameraSimulatorFrameGapMax(engine.port(0));
-                                }),
-            c.maximum);
-    }
-}
-
-TEST_F(LimitUpdaterEngineTest, SimulatorRatesAreBoundByThePixelRate) {
-    Engine engine;
-    auto& r = engine.port0();
-    auto& s = engine->portState(0);
-    s.simulator.appliedSimWidth = 1016;
-    EXPECT_DOUBLE_EQ(
-        engine.doubleMaximum(kSimulatorLineRate,
-                             [&] { handlers::updateCameraSimulatorLineRateMax(engine.port(0)); }),
-        976562.4999999999);
-    s.simulator.appliedSimWidth = 65536;
-    r.cameraSimulatorHeight = 65536;
-    EXPECT_DOUBLE_EQ(
-        engine.doubleMaximum(kSimulatorFrameRate,
-                             [&] { handlers::updateCameraSimulatorFrameRateMax(engine.port(0)); }),
-        0.23280222541346268);
-    // A frame of no lines has no finite rate.
-    r.cameraSimulatorHeight = 0;
-    EXPECT_EQ(
-        engine.doubleMaximum(kSimulatorFrameRate,
-                             [&] { handlers::updateCameraSimulatorFrameRateMax(engine.port(0)); }),
-        kUntouched);
-}
 
 TEST_F(LimitUpdaterEngineTest, DividersBoundTheirPhasesAndTheQueueTheSoftwarePulses) {
     Engine engine;

@@ -43,7 +43,7 @@ TEST_F(ParameterInfoContentTest, EachPortHasItsCountOfCategoriesRecordsAndEntrie
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.applet);
-        StartedApplet applet(AppletLibrary::named(c.applet));
+        StartedApplet applet(AppletLibrary::named(c.applet), 0, kSkipDefaults);
         ASSERT_NE(applet.object(), nullptr);
         for (std::int32_t port = 0; port < c.ports; ++port) {
             SCOPED_TRACE(port);
@@ -68,7 +68,7 @@ TEST_F(ParameterInfoContentTest, EachPortHasItsCountOfCategoriesRecordsAndEntrie
 TEST_F(ParameterInfoContentTest, RecordsAreTheRegisteredParametersWithoutTheRuntimeIds) {
     for (const auto& name : appletNames()) {
         SCOPED_TRACE(name);
-        StartedApplet applet(AppletLibrary::named(name));
+        StartedApplet applet(AppletLibrary::named(name), 0, kSkipDefaults);
         ASSERT_NE(applet.object(), nullptr);
         std::set<std::pair<std::string, std::int32_t>> registered;
         const std::int32_t count = applet->Fg_getNrOfParameter(applet.handle());
@@ -336,7 +336,7 @@ const ExpectedRecord kExpectedRecords[] = {
 
 TEST_F(ParameterInfoContentTest, RecordsThatDifferBetweenAppletsReadAsTabled) {
     for (const auto& name : appletNames()) {
-        StartedApplet applet(AppletLibrary::named(name));
+        StartedApplet applet(AppletLibrary::named(name), 0, kSkipDefaults);
         ASSERT_NE(applet.object(), nullptr) << name;
         for (const auto& expected : kExpectedRecords) {
             if (name != expected.applet) {
@@ -375,7 +375,7 @@ TEST_F(ParameterInfoContentTest, RootCategoriesComeNewestFirst) {
           "Line Trigger / ExSync", "Digital I/O", "ROI", "Sensor Geometry", "CoaXPress"}},
     };
     for (const auto& c : cases) {
-        StartedApplet applet(AppletLibrary::named(c.applet));
+        StartedApplet applet(AppletLibrary::named(c.applet), 0, kSkipDefaults);
         const InfoTree tree = treeOf(applet, 0);
         EXPECT_EQ(tree.rootNames(), c.roots) << c.applet;
         // The list runs back through `previous`.
@@ -396,7 +396,7 @@ TEST_F(ParameterInfoContentTest, BayerAppletsListGreenGainFirstAndGrayAppletsHav
         {"Fennic", {}},
     };
     for (const auto& [name, gains] : expected) {
-        StartedApplet applet(AppletLibrary::named(name));
+        StartedApplet applet(AppletLibrary::named(name), 0, kSkipDefaults);
         const InfoTree tree = treeOf(applet, 0);
         const auto* balance = tree.rootNamed("White Balance");
         if (gains.empty()) {
@@ -440,7 +440,7 @@ void expectSameRecord(const ParameterInfoNode& a, const ParameterInfoNode& b) {
 TEST_F(ParameterInfoContentTest, PortOneRepeatsPortZeroButForTheSynchronizedTriggerMode) {
     for (const char* name : {"Tarvik", "Selmor", "Dunvel", "Harlox", "Pernid"}) {
         SCOPED_TRACE(name);
-        StartedApplet applet(AppletLibrary::named(name));
+        StartedApplet applet(AppletLibrary::named(name), 0, kSkipDefaults);
         const InfoTree port0 = treeOf(applet, 0);
         const InfoTree port1 = treeOf(applet, 1);
         ASSERT_EQ(port0.categories.size(), port1.categories.size());
@@ -470,7 +470,7 @@ TEST_F(ParameterInfoContentTest, PortOneRepeatsPortZeroButForTheSynchronizedTrig
 
 TEST_F(ParameterInfoContentTest, OneCameraAppletsOfferNoSecondCameraSignal) {
     for (const char* name : {"Quobel", "Ristan", "Zandor", "Velmok", "Fennic"}) {
-        StartedApplet applet(AppletLibrary::named(name));
+        StartedApplet applet(AppletLibrary::named(name), 0, kSkipDefaults);
         for (const auto& r : treeOf(applet, 0).records) {
             if (r.node->kind != PARAMETER_INFO_ENUMERATION) {
                 continue;
@@ -492,7 +492,7 @@ TEST_F(ParameterInfoContentTest, InfoSymbolsAreTheEnumerationEntriesOfTheApplet)
     std::map<std::string, std::map<std::string, std::int32_t>> entries;
     std::set<std::string> everyIdentifier;
     for (const auto& name : appletNames()) {
-        StartedApplet applet(AppletLibrary::named(name));
+        StartedApplet applet(AppletLibrary::named(name), 0, kSkipDefaults);
         for (std::int32_t port = 0; port < 2; ++port) {
             const auto* root = applet->Fg_getParameterInfo(applet.handle(), port);
             for (const auto& r : InfoTree(root).records) {

@@ -1,7 +1,9 @@
 // Loading: which line a look-up finds and what value text it gives.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,8 +55,13 @@ TEST_F(ConfigFileRead, PortKeyFindsTheFirstKeyLineAfterTheSection) {
         {"key before the section is not seen", "FG_WIDTH=1;\n[Port A]\nFG_A=2;\n", 0, "FG_WIDTH",
          kNotFound, "Error"},
         {"missing section", "[Port B]\nFG_WIDTH=2;\n", 0, "FG_WIDTH", kNotFound, "Error"},
-        {"section text anywhere in a line", "# [Port A] follows\nFG_WIDTH=3;\n", 0, "FG_WIDTH",
+        {"section text inside a line starts no section", "# [Port A] follows\nFG_WIDTH=3;\n", 0,
+         "FG_WIDTH", kNotFound, "Error"},
+        {"section line with more after it", "[Port A] camera 1\nFG_WIDTH=3;\n", 0, "FG_WIDTH",
          kFound, "3"},
+        {"a value naming [Port B] is no section",
+         "[Port A]\nFG_DEBUGFILE='/data/[Port B]';\nFG_WIDTH=1;\n[Port B]\nFG_WIDTH=2;\n", 1,
+         "FG_WIDTH", kFound, "2"},
         {"first of two key lines", "[Port A]\nFG_WIDTH=1;\nFG_WIDTH=2;\n", 0, "FG_WIDTH", kFound,
          "1"},
         {"blank before =", "[Port A]\nFG_WIDTH =512;\n", 0, "FG_WIDTH", kNotFound, "Error"},
@@ -89,33 +96,39 @@ TEST_F(ConfigFileRead, PortKeyFindsTheFirstKeyLineAfterTheSection) {
 }
 
 TEST_F(ConfigFileRead, NumberKeyConvertsTheValueText) {
+    // Integers read like atoi; doubles only as a whole number.
     struct Case {
         const char* line;
-        std::int32_t result;
-        std::int32_t value;
+        std::int32_t intResult;
+        std::int32_t intValue;
+        std::int32_t doubleResult;
+        double doubleValue;
     };
     constexpr std::int32_t kUntouched = 77;
     const Case cases[] = {
-        {"FG_X=1024;", kFound, 1024},
-        {"FG_X='1024';", kFound, 1024},  // quotes are skipped for numbers too
-        {"FG_X=;", kFound, 0},           // empty text converts to 0
-        {"FG_X=1024", kFound, 1024},     // no ";": digits and line feed
-        {"FG_X= -5;", kFound, -5},
-        {"FG_X=12px;", kFound, 12},
-        {"FG_X=px12;", kFound, 0},
-        {"FG_X=12Error;", kReadFailed, kUntouched},
-        {"FG_X='Error';", kReadFailed, kUntouched},
-        {"FG_Y=1;", kReadFailed, kUntouched},  // key missing
+        {"FG_X=1024;", kFound, 1024, kFound, 1024.0},
+        {"FG_X='1024';", kFound, 1024, kFound, 1024.0},  // quotes are skipped for numbers too
+        {"FG_X=1024", kFound, 1024, kFound, 1024.0},     // no ";": digits and line feed
+        {"FG_X=1024\r", kFound, 1024, kFound, 1024.0},   // the same with CRLF
+        {"FG_X= -5;", kFound, -5, kFound, -5.0},
+        {"FG_X=2.5e-05;", kFound, 2, kFound, 2.5e-5},
+        {"FG_X=;", kFound, 0, kReadFailed, kUntouched},  // empty text
+        {"FG_X=12px;", kFound, 12, kReadFailed, kUntouched},
+        {"FG_X=px12;", kFound, 0, kReadFailed, kUntouched},
+        {"FG_X=1e999;", kFound, 1, kReadFailed, kUntouched},
+        {"FG_X=12Error;", kReadFailed, kUntouched, kReadFailed, kUntouched},
+        {"FG_X='Error';", kReadFailed, kUntouched, kReadFailed, kUntouched},
+        {"FG_Y=1;", kReadFailed, kUntouched, kReadFailed, kUntouched},  // key missing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         Fg_ConfigFileParser& parser = open(std::string("[Port A]\n") + c.line + "\n");
         std::int32_t value = kUntouched;
-        EXPECT_EQ(parser.parsePortIntKey(0, "FG_X", value), c.result);
-        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(parser.parsePortIntKey(0, "FG_X", value), c.intResult);
+        EXPECT_EQ(value, c.intValue);
         double real = kUntouched;
-        EXPECT_EQ(parser.parsePortDoubleKey(0, "FG_X", real), c.result);
-        EXPECT_EQ(real, c.value);
+        EXPECT_EQ(parser.parsePortDoubleKey(0, "FG_X", real), c.doubleResult);
+        EXPECT_EQ(real, c.doubleValue);
     }
 }
 
@@ -186,20 +199,56 @@ TEST_F(ConfigFileRead, HeaderIntegerNeedsTheExactHeaderLine) {
     }
 }
 
-TEST_F(ConfigFileRead, LongLineIsReadInPiecesOf255) {
-    const std::string longText(300, 'a');
-    const std::string content = "[Port A]\n" + std::string(255, 'x') + "FG_WIDTH=77;\n" +
-                                "FG_DEBUGFILE='" + longText + "';\n" + "FG_HEIGHT=5;\n";
+TEST_F(ConfigFileRead, LongLineIsReadWhole) {
+    // A long saved path comes back whole, and no part of it reads as a line
+    // of its own: neither as a key line nor as a section line.
+    const std::string longPath =
+        "/data/" + std::string(249, 'a') + "FG_WIDTH=1;[Port B]" + std::string(400, 'b') + ".raw";
+    const std::string content =
+        "[Port A]\nFG_DEBUGFILE='" + longPath + "';\nFG_WIDTH=77;\n" + "[Port B]\nFG_WIDTH=5;\n";
     Fg_ConfigFileParser& parser = open(content);
-    // The 256th character starts a line of its own.
+    std::string text;
+    EXPECT_EQ(parser.parsePortStringKey(0, "FG_DEBUGFILE", text), kFound);
+    EXPECT_EQ(text, longPath.substr(0, longPath.find('=')));
     std::int32_t value = 0;
     EXPECT_EQ(parser.parsePortIntKey(0, "FG_WIDTH", value), kFound);
     EXPECT_EQ(value, 77);
-    std::string text;
-    EXPECT_EQ(parser.parsePortStringKey(0, "FG_DEBUGFILE", text), kFound);
-    EXPECT_EQ(text, std::string(255 - std::string("FG_DEBUGFILE='").size(), 'a'));
-    EXPECT_EQ(parser.parsePortIntKey(0, "FG_HEIGHT", value), kFound);
+    EXPECT_EQ(parser.parsePortIntKey(1, "FG_WIDTH", value), kFound);
     EXPECT_EQ(value, 5);
+}
+
+TEST_F(ConfigFileRead, KeyIsPresentOnlyInsideItsOwnSection) {
+    // What a load asks before it stores anything: unlike a look-up, presence
+    // does not run on into a later section.
+    Fg_ConfigFileParser& parser = open(
+        "[Kamerasektion]\nAktivePort=0;\n\n[Port A]\nFG_WIDTH=1;\nFG_DEBUGFILE='[Port B]';\n"
+        "FG_EMPTY=;\n[Port B]\nFG_HEIGHT=2;\nFG_WIDTH =3;\n");
+    struct Case {
+        const char* what;
+        std::uint32_t port;
+        const char* key;
+        bool present;
+    };
+    const Case cases[] = {
+        {"in port A", 0, "FG_WIDTH", true},
+        {"string in port A", 0, "FG_DEBUGFILE", true},
+        {"empty value still present", 0, "FG_EMPTY", true},
+        {"only in the later section", 0, "FG_HEIGHT", false},
+        {"in port B", 1, "FG_HEIGHT", true},
+        {"blank before = is no key line", 1, "FG_WIDTH", false},
+        {"header key is not a port key", 0, "AktivePort", false},
+        {"no such section", 2, "FG_WIDTH", false},
+        {"no key name", 0, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parser.hasPortKey(c.port, c.key), c.present);
+    }
+    std::int32_t height = 0;
+    EXPECT_EQ(parser.parsePortIntKey(0, "FG_HEIGHT", height), kFound);
+    EXPECT_EQ(height, 2);
+    EXPECT_TRUE(parser.hasKey(Fg_ConfigFileParser::kHeaderSection, "AktivePort"));
+    EXPECT_FALSE(parser.hasKey(Fg_ConfigFileParser::kHeaderSection, "FG_WIDTH"));
 }
 
 TEST_F(ConfigFileRead, NothingIsReadWithoutAnAcceptableFile) {
@@ -234,6 +283,43 @@ TEST_F(ConfigFileRead, NothingIsReadWithoutAnAcceptableFile) {
     }
     // Opening for reading and writing leaves the file as it was.
     EXPECT_EQ(TempDir::read(good), content);
+}
+
+TEST_F(ConfigFileRead, OnlyARegularFileWithinTheSizeCapIsRead) {
+    const std::string content = "[Kamerasektion]\nAktivePort=0;\n";
+    const std::string padding(Fg_ConfigFileParser::kMaxFileSize - content.size(), '\n');
+    const std::string regular = dir_.write("regular.grc", content);
+    const std::string atCap = dir_.write("at-cap.grc", content + padding);
+    const std::string overCap = dir_.write("over-cap.grc", content + padding + "\n");
+    const std::string folder = dir_.path("folder.grc");
+    std::filesystem::create_directory(folder);
+    // Opening a FIFO for reading would wait for a writer that never comes.
+    const std::string fifo = dir_.path("fifo.grc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string device = dir_.path("device.grc");
+    std::filesystem::create_symlink("/dev/zero", device);
+    const std::string link = dir_.path("link.grc");
+    std::filesystem::create_symlink(regular, link);
+
+    struct Case {
+        const char* what;
+        std::string path;
+        bool read;
+    };
+    const Case cases[] = {
+        {"regular file", regular, true},     {"link to a regular file", link, true},
+        {"exactly at the cap", atCap, true}, {"one byte over the cap", overCap, false},
+        {"directory", folder, false},        {"FIFO", fifo, false},
+        {"device", device, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Fg_ConfigFileParser::checkFileExist(c.path.c_str()), c.read);
+        Fg_ConfigFileParser parser(c.path.c_str(), true);
+        EXPECT_EQ(parser.hasFile(), c.read);
+        std::int32_t port = -1;
+        EXPECT_EQ(parser.parseIntKeyFromHeader("AktivePort", port), c.read ? kFound : kReadFailed);
+    }
 }
 
 }  // namespace

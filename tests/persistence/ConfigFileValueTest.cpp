@@ -1,5 +1,6 @@
-// Number texts: conversions like the C library's in the "C" locale, whatever
-// locale the host application has set.
+// Number texts: integers convert like the C library's, saturating at their
+// type's limits; doubles only as whole finite decimals. Both in the classic
+// form, whatever locale the host application has set.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -9,7 +10,6 @@
 #include <limits>
 #include <locale>
 #include <string>
-#include <type_traits>
 
 #include "TestSystem.h"
 #include "persistence/ConfigFileParser.h"
@@ -26,22 +26,18 @@ struct Conversion {
     T value;
 };
 
-// Every conversion answers 0; the output starts as untouched.
+// Every integer conversion answers 0; the output starts as untouched.
 template <typename T>
 void expectConversions(std::initializer_list<Conversion<T>> cases, T untouched) {
     for (const Conversion<T>& c : cases) {
         SCOPED_TRACE(c.text);
         T value = untouched;
-        if constexpr (std::is_same_v<T, double>) {
-            EXPECT_EQ(Fg_ConfigFileParser::getDoubleValue(c.text, value), 0);
-        } else {
-            EXPECT_EQ(Fg_ConfigFileParser::getIntValue(c.text, value), 0);
-        }
+        EXPECT_EQ(Fg_ConfigFileParser::getIntValue(c.text, value), 0);
         EXPECT_EQ(value, c.value);
     }
 }
 
-TEST(ConfigFileValue, Int32ConvertsLikeAtoi) {
+TEST(ConfigFileValue, Int32ConvertsLikeAtoiAndSaturates) {
     constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
     constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
     expectConversions<std::int32_t>(
@@ -60,6 +56,8 @@ TEST(ConfigFileValue, Int32ConvertsLikeAtoi) {
             {"2147483647", kMax},
             {"-2147483648", kMin},
             {"2147483648", kMax},
+            {"4294967296", kMax},  // not 0, as a cut to 32 bits would give
+            {"-4294967297", kMin},
             {"-99999999999999999999999", kMin},
         },
         77);
@@ -88,33 +86,50 @@ TEST(ConfigFileValue, SixtyFourBitsConvertLikeScannedDecimals) {
         kUntouched);
 }
 
-TEST(ConfigFileValue, DoubleConvertsLikeAtof) {
-    constexpr double kInf = std::numeric_limits<double>::infinity();
-    expectConversions<double>(
-        {
-            {"1e-005", 0.00001},
-            {"0.5;\n", 0.5},
-            {" \n-1.5e3x", -1500.0},
-            {".5", 0.5},
-            {"5.", 5.0},
-            {"+2.25", 2.25},
-            {"1,5", 1.0},
-            {"1e", 1.0},
-            {"", 0.0},
-            {"abc", 0.0},
-            {"+-1", 0.0},
-            {"0x1.8p1", 3.0},
-            {"0x", 0.0},
-            {"1e999", kInf},
-            {"-1e999", -kInf},
-            {"1e-999", 0.0},
-            {"0.0000001e-400", 0.0},
-            {"inf", kInf},
-        },
-        77.0);
-    double value = 0.0;
-    Fg_ConfigFileParser::getDoubleValue("nan", value);
-    EXPECT_TRUE(std::isnan(value));
+TEST(ConfigFileValue, DoubleTakesOnlyAWholeFiniteDecimal) {
+    constexpr double kUntouched = 77.0;
+    struct Case {
+        const char* text;
+        std::int32_t result;
+        double value;
+    };
+    const Case cases[] = {
+        {"1e-005", 0, 0.00001},
+        {"1e-05", 0, 0.00001},
+        {"1E+012", 0, 1e12},
+        {"0.5\n", 0, 0.5},  // as the value of a line without ";"
+        {" \n-1.5e3\r\n", 0, -1500.0},
+        {".5", 0, 0.5},
+        {"5.", 0, 5.0},
+        {"+2.25", 0, 2.25},
+        {"-0", 0, -0.0},
+        {"1e-999", 0, 0.0},
+        {"0.0000001e-400", 0, 0.0},
+        {"0e999999", 0, 0.0},
+        {"1.5x", -1, kUntouched},
+        {"1,5", -1, kUntouched},
+        {"1e", -1, kUntouched},
+        {"1e+", -1, kUntouched},
+        {".", -1, kUntouched},
+        {"", -1, kUntouched},
+        {"abc", -1, kUntouched},
+        {"+-1", -1, kUntouched},
+        {"1 2", -1, kUntouched},
+        {"0x1.8p1", -1, kUntouched},
+        {"1e999", -1, kUntouched},
+        {"-1e999", -1, kUntouched},
+        {"1000e306", -1, kUntouched},
+        {"inf", -1, kUntouched},
+        {"-infinity", -1, kUntouched},
+        {"nan", -1, kUntouched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double value = kUntouched;
+        EXPECT_EQ(Fg_ConfigFileParser::getDoubleValue(c.text, value), c.result);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+    }
 }
 
 // A decimal comma for C++ streams.
@@ -164,6 +179,7 @@ TEST(ConfigFileValue, HostLocaleChangesNeitherWritingNorReading) {
         parser.writeConfigFileIntKey("FG_C", 1234567);
         parser.writeConfigFileUInt64Key("FG_D", std::int64_t{-1234567});
         parser.writeConfigFileValue("FG_E", "2.25");
+        ASSERT_TRUE(parser.commitSaveFile());
     }
     EXPECT_EQ(
         TempDir::read(path),
@@ -176,8 +192,8 @@ TEST(ConfigFileValue, HostLocaleChangesNeitherWritingNorReading) {
     EXPECT_EQ(value, 1.5);
     EXPECT_EQ(parser.parsePortDoubleKey(0, "FG_E", value), 0);
     EXPECT_EQ(value, 2.25);
-    Fg_ConfigFileParser::getDoubleValue("3,5", value);
-    EXPECT_EQ(value, 3.0);
+    EXPECT_EQ(Fg_ConfigFileParser::getDoubleValue("3,5", value), -1);
+    EXPECT_EQ(value, 2.25);
     std::int32_t integer = 0;
     EXPECT_EQ(parser.parsePortIntKey(0, "FG_C", integer), 0);
     EXPECT_EQ(integer, 1234567);

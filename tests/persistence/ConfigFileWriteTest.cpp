@@ -1,10 +1,16 @@
-// Saving: the file layout, the number forms and which paths may be written.
+// Saving: the file layout, the number forms, which paths may be written, and
+// that a file is replaced whole or not at all.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "TestSystem.h"
 #include "persistence/ConfigFileParser.h"
@@ -16,9 +22,10 @@ namespace {
 using test::TempDir;
 using test::system::textModeBytes;
 
-// The save sequence of the applet object: header keys, then the port sections.
-// The file's text just before the parser closes goes to beforeClose, if given.
-void saveSample(const std::string& path, std::string* beforeClose) {
+// The save sequence of the applet object: header keys, the port sections, the
+// commit. The target's text just before the commit goes to beforeCommit, if
+// given.
+void saveSample(const std::string& path, std::string* beforeCommit) {
     Fg_ConfigFileParser parser;
     ASSERT_TRUE(parser.setSaveFile(path.c_str()));
     parser.writeConfigFileHeader();
@@ -38,9 +45,20 @@ void saveSample(const std::string& path, std::string* beforeClose) {
     parser.writeConfigFileIntKey("FG_WIDTH", 640);
     parser.writeConfigFile("FG_DEBUGFILE", "");
     parser.wrtiteConfigFileDoubleKey("FG_CAMERASIMULATOR_FRAMERATE", 25.5);
-    if (beforeClose != nullptr) {
-        *beforeClose = TempDir::read(path);
+    if (beforeCommit != nullptr) {
+        *beforeCommit = TempDir::read(path);
     }
+    ASSERT_TRUE(parser.commitSaveFile());
+}
+
+// Names of the files in a folder, to see that no temporary file stays.
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 constexpr char kSampleFile[] =
@@ -69,11 +87,12 @@ constexpr char kSampleFile[] =
 TEST(ConfigFileWrite, SaveWritesHeaderAndPortSectionsInOrder) {
     TempDir dir;
     const std::string path = dir.path("camera.grc");
-    std::string beforeClose;
-    ASSERT_NO_FATAL_FAILURE(saveSample(path, &beforeClose));
-    // Every line is flushed as it is written, before the parser closes.
-    EXPECT_EQ(beforeClose, textModeBytes(kSampleFile));
+    std::string beforeCommit = "not read";
+    ASSERT_NO_FATAL_FAILURE(saveSample(path, &beforeCommit));
+    // Nothing shows at the target before the commit; then all of it does.
+    EXPECT_EQ(beforeCommit, "");
     EXPECT_EQ(TempDir::read(path), textModeBytes(kSampleFile));
+    EXPECT_EQ(filesIn(dir.path("")), std::vector<std::string>{"camera.grc"});
 }
 
 TEST(ConfigFileWrite, SavedFileReadsBack) {
@@ -148,6 +167,7 @@ TEST(ConfigFileWrite, DoublesKeepTwelveDigitsAndAThreeDigitExponent) {
             EXPECT_EQ(parser.wrtiteConfigFileDoubleKey(key, cases[i].value), 0);
             expected += key + "=" + cases[i].text + ";\n";
         }
+        ASSERT_TRUE(parser.commitSaveFile());
     }
     EXPECT_EQ(TempDir::read(path), textModeBytes(expected));
 
@@ -158,6 +178,28 @@ TEST(ConfigFileWrite, DoublesKeepTwelveDigitsAndAThreeDigitExponent) {
         EXPECT_EQ(parser.parsePortDoubleKey(0, ("FG_D" + std::to_string(i)).c_str(), value), 0);
         EXPECT_EQ(value, cases[i].readBack);
     }
+}
+
+TEST(ConfigFileWrite, TextWithALineFeedCannotAddALine) {
+    // Found by fuzzing: a text was written with its line feed, so what
+    // followed it read as lines of their own, a key or a section among them.
+    TempDir dir;
+    const std::string path = dir.path("camera.grc");
+    {
+        Fg_ConfigFileParser parser;
+        ASSERT_TRUE(parser.setSaveFile(path.c_str()));
+        parser.writePortSection(0);
+        parser.writeConfigFile("FG_DEBUGFILE", "/tmp/a\nFG_WIDTH=5;\n[Port B]");
+        parser.writeConfigFileValue("FG_HEIGHT", " -12px\n");
+        parser.writeConfigFileIntKey("FG_WIDTH", 1);
+        ASSERT_TRUE(parser.commitSaveFile());
+    }
+    EXPECT_EQ(TempDir::read(path),
+              textModeBytes("\n[Port A]\nFG_DEBUGFILE='/tmp/a';\nFG_HEIGHT= -12px;\nFG_WIDTH=1;\n"));
+    Fg_ConfigFileParser parser(path.c_str(), true);
+    std::int32_t width = 0;
+    EXPECT_EQ(parser.parsePortIntKey(0, "FG_WIDTH", width), 0);
+    EXPECT_EQ(width, 1);
 }
 
 TEST(ConfigFileWrite, PortLetterCountsFromAInEightBits) {
@@ -189,7 +231,7 @@ TEST(ConfigFileWrite, OnlyPathsWithTheExtensionPass) {
     }
 }
 
-TEST(ConfigFileWrite, SaveFileIsRefusedWithoutExtensionOrFolder) {
+TEST(ConfigFileWrite, SaveFileIsRefusedWithoutExtensionFolderOrRegularTarget) {
     TempDir dir;
     Fg_ConfigFileParser parser;
     const std::string plain = dir.path("camera.txt");
@@ -197,20 +239,114 @@ TEST(ConfigFileWrite, SaveFileIsRefusedWithoutExtensionOrFolder) {
     EXPECT_FALSE(std::filesystem::exists(plain));
     EXPECT_FALSE(parser.setSaveFile(dir.path("missing/camera.grc").c_str()));
     EXPECT_FALSE(parser.setSaveFile(nullptr));
-    // Nothing open: writes go nowhere and say so.
+    const std::string folder = dir.path("folder.grc");
+    std::filesystem::create_directory(folder);
+    EXPECT_FALSE(parser.setSaveFile(folder.c_str()));
+    const std::string fifo = dir.path("fifo.grc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(parser.setSaveFile(fifo.c_str()));
+    // Nothing open: writes go nowhere and say so, and there is nothing to
+    // commit.
     EXPECT_EQ(parser.writeConfigFileIntKey("FG_WIDTH", 1), EOF);
     EXPECT_EQ(parser.writeConfigFile("Typ", "Tarvik"), EOF);
+    EXPECT_FALSE(parser.commitSaveFile());
+    EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"fifo.grc", "folder.grc"}));
 }
 
-TEST(ConfigFileWrite, SaveFileEmptiesAnExistingFile) {
+TEST(ConfigFileWrite, SaveReplacesAnExistingFileOnlyAtTheCommit) {
     TempDir dir;
-    const std::string path = dir.write("camera.grc", "[Port A]\nFG_WIDTH=1;\nFG_HEIGHT=2;\n");
+    const std::string old = "[Port A]\nFG_WIDTH=1;\nFG_HEIGHT=2;\n";
+    const std::string path = dir.write("camera.grc", old);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
     {
         Fg_ConfigFileParser parser;
         ASSERT_TRUE(parser.setSaveFile(path.c_str()));
         parser.writeConfigFileIntKey("FG_WIDTH", 3);
+        EXPECT_EQ(TempDir::read(path), old);
+        ASSERT_TRUE(parser.commitSaveFile());
     }
     EXPECT_EQ(TempDir::read(path), textModeBytes("FG_WIDTH=3;\n"));
+    // The replaced file keeps who may read it.
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    {
+        // A save that never commits (a failure on the way) changes nothing.
+        Fg_ConfigFileParser parser;
+        ASSERT_TRUE(parser.setSaveFile(path.c_str()));
+        parser.writeConfigFileIntKey("FG_WIDTH", 4);
+    }
+    EXPECT_EQ(TempDir::read(path), textModeBytes("FG_WIDTH=3;\n"));
+    EXPECT_EQ(filesIn(dir.path("")), std::vector<std::string>{"camera.grc"});
+}
+
+TEST(ConfigFileWrite, SaveThroughALinkReplacesTheFileItNames) {
+    TempDir dir;
+    const std::string real = dir.write("real.grc", "old\n");
+    const std::string link = dir.path("link.grc");
+    std::filesystem::create_symlink(real, link);
+    Fg_ConfigFileParser parser;
+    ASSERT_TRUE(parser.setSaveFile(link.c_str()));
+    parser.writeConfigFileIntKey("FG_WIDTH", 5);
+    ASSERT_TRUE(parser.commitSaveFile());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(TempDir::read(real), textModeBytes("FG_WIDTH=5;\n"));
+}
+
+// A limit on the size of the files this process writes, so that a write
+// fails as on a full disk; the signal it raises is ignored meanwhile.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    rlimit previous_{};
+    void (*previousSignal_)(int) = SIG_DFL;
+    bool ok_ = false;
+};
+
+TEST(ConfigFileWrite, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+    TempDir dir;
+    const std::string old = "[Port A]\nFG_WIDTH=1;\n";
+    const std::string path = dir.write("camera.grc", old);
+    {
+        // A write that fails part way.
+        Fg_ConfigFileParser parser;
+        ASSERT_TRUE(parser.setSaveFile(path.c_str()));
+        parser.writeConfigFile("FG_DEBUGFILE", std::string(4096, 'x'));
+        const FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(parser.commitSaveFile());
+    }
+    EXPECT_EQ(TempDir::read(path), old);
+    EXPECT_EQ(filesIn(dir.path("")), std::vector<std::string>{"camera.grc"});
+    {
+        // The rename that fails: the target became a folder meanwhile.
+        const std::string target = dir.path("later.grc");
+        Fg_ConfigFileParser parser;
+        ASSERT_TRUE(parser.setSaveFile(target.c_str()));
+        parser.writeConfigFileIntKey("FG_WIDTH", 2);
+        std::filesystem::create_directory(target);
+        std::filesystem::create_directory(dir.path("later.grc/inside"));
+        EXPECT_FALSE(parser.commitSaveFile());
+        EXPECT_TRUE(std::filesystem::is_directory(dir.path("later.grc/inside")));
+    }
+    EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"camera.grc", "later.grc"}));
 }
 
 }  // namespace

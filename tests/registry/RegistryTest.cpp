@@ -1,6 +1,7 @@
 #include "RegistryTest.h"
 
 #include <fstream>
+#include <set>
 
 namespace qvex::test {
 
@@ -27,10 +28,19 @@ std::vector<std::string> generatedImageLines(const std::string& applet) {
 }
 
 std::vector<std::string> imageParameterNames(const std::vector<std::string>& lines) {
+    std::set<std::string> registered;
+    for (const auto& line : lines) {
+        if (line.rfind("register ", 0) == 0) {
+            registered.insert(line.substr(9, line.find(' ', 9) - 9));
+        }
+    }
     std::vector<std::string> names;
     for (const auto& line : lines) {
         if (line.rfind("param ", 0) == 0) {
-            names.push_back(line.substr(6, line.find(' ', 6) - 6));
+            auto name = line.substr(6, line.find(' ', 6) - 6);
+            if (registered.count(name) != 0) {
+                names.push_back(std::move(name));
+            }
         }
     }
     return names;

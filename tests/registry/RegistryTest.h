@@ -30,7 +30,8 @@ private:
 // libraries.
 std::vector<std::string> generatedImageLines(const std::string& applet);
 
-// The design-parameter names of an image's "param" lines, in file order.
+// The names of an image's design-parameter list: its "param" lines that have a
+// register (the image-only parameters after the list have none), in file order.
 std::vector<std::string> imageParameterNames(const std::vector<std::string>& lines);
 
 // The texts of an applet's level-4 lines that begin with the prefix.

@@ -180,6 +180,35 @@ std::vector<std::string> designWrites() {
     return writes;
 }
 
+namespace {
+
+const ParameterInfoNode* search(const ParameterInfoNode* node, std::int32_t id) {
+    if (node == nullptr) {
+        return nullptr;
+    }
+    if (node->kind != PARAMETER_INFO_CATEGORY) {
+        return node->id == id ? node : nullptr;
+    }
+    for (std::int32_t i = 0; i < node->value.category.childCount; ++i) {
+        if (const auto* found = search(node->value.category.children[i], id)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const ParameterInfoNode* infoRecord(StartedApplet& a, std::uint32_t port, std::int32_t id) {
+    for (const auto* root = a->Fg_getParameterInfo(a.handle(), static_cast<std::int32_t>(port));
+         root != nullptr; root = root->next) {
+        if (const auto* found = search(root, id)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<std::string> logTexts(const std::string& logger, std::uint32_t level) {
     std::vector<std::string> texts;
     for (const auto& m : sim::logrelay::messages()) {

@@ -73,6 +73,11 @@ private:
     AppletExports exports_{};
 };
 
+// Start-up flag that skips the defaults: every port keeps the start values of
+// its record, and the design and the parameter information what start-up
+// wrote before the defaults.
+inline constexpr std::int32_t kSkipDefaults = 1;
+
 // A started applet: the variable the handle points to, freed at the end.
 class StartedApplet {
 public:
@@ -132,6 +137,9 @@ private:
 std::vector<sim::Call> callsOf(const std::string& function);
 // Design writes (Fg_setParameterWithType) in order, as "name=value" texts.
 std::vector<std::string> designWrites();
+// The parameter-information record of an SDK id on a port of a started
+// applet, or null.
+const ParameterInfoNode* infoRecord(StartedApplet& a, std::uint32_t port, std::int32_t id);
 // Log texts of one logger at one level, without the "thread-id=...|" prefix.
 std::vector<std::string> logTexts(const std::string& logger, std::uint32_t level);
 // A line as the logging client composes it, with this thread's id.

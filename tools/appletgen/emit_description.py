@@ -98,9 +98,87 @@ def render_record_starts(applet: Applet) -> str:
     return "\n".join(lines)
 
 
+DEFAULT_KINDS = {"int32": "DefaultKind::Int32", "uint64": "DefaultKind::UInt64",
+                 "double": "DefaultKind::Double", "string": "DefaultKind::Text"}
+
+
+def render_default(d) -> str:
+    if d.type == "double":
+        value = f".real = {cpp_value('double', d.value)}"
+    elif d.type == "string":
+        value = f".text = {cpp_string(d.value)}"
+    else:
+        value = f".integer = {d.value}"
+    return (f"    {{.binding = &handlers::{d.handler}, .name = {cpp_string(d.name)}, .id = {d.id}, "
+            f".kind = {DEFAULT_KINDS[d.type]}, {value}}},")
+
+
+def render_defaults(applet: Applet) -> str:
+    out = []
+    for port, calls in enumerate(applet.defaults):
+        body = "\n".join(render_default(d) for d in calls)
+        out.append(f"constexpr DefaultValue defaultsPort{port}[] = {{\n{body}\n}};\n" if calls
+                   else f"constexpr std::span<const DefaultValue> defaultsPort{port}{{}};\n")
+    return "\n".join(out)
+
+
+DEFAULT_CASE_KINDS = {"int32": "Int32", "uint64": "UInt64", "double": "Double",
+                      "string": "Text"}
+
+
+def render_default_cases(applet: Applet) -> str:
+    """The defaults again as rows of the tests' table, one macro call per call:
+    QVEX_DEFAULT(port, SDK name, id, kind, value). The tests define the macro
+    and read the values back through the exports."""
+    rows = [f"QVEX_DEFAULT({port}, {cpp_string(d.name)}, {d.id}, {DEFAULT_CASE_KINDS[d.type]}, "
+            f"{cpp_value(d.type, d.value)})"
+            for port, calls in enumerate(applet.defaults) for d in calls]
+    return (generated_by(f"applets/{applet.name}/{APPLET_FILE} and applets/{SHARED}/")
+            + "// The start-up defaults of each port in call order, for the tests.\n"
+            + "".join(row + "\n" for row in rows))
+
+
+CONFIG_TYPES = {"int32": "ConfigType::Int32", "int64": "ConfigType::Int64",
+                "double": "ConfigType::Double", "string": "ConfigType::Text"}
+CONFIG_READS = {"save": "ConfigRead::Save", "pass1": "ConfigRead::Pass1",
+                "pass2": "ConfigRead::Pass2", "both": "ConfigRead::Both"}
+CHECK_KINDS = {"none": "None", "table": "Table", "unsigned": "Unsigned", "signed": "Signed",
+               "real": "Real"}
+
+
+def render_config_check(check) -> str:
+    parts = [f".kind = ConfigCheckKind::{CHECK_KINDS[check.kind]}"]
+    if check.table is not None:
+        parts.append(f".table = ValueTableId::{check.table}")
+    if check.limits is not None:
+        minimum, maximum = check.limits
+        parts += [".hasMinimum = true", f".minimum = {cpp_value('double', minimum)}"]
+        if maximum is not None:
+            parts += [".hasMaximum = true", f".maximum = {cpp_value('double', maximum)}"]
+    if check.quantum != 1:
+        parts.append(f".quantum = {check.quantum}")
+    return "{" + ", ".join(parts) + "}"
+
+
+def render_config_keys(applet: Applet) -> str:
+    """The port sections' keys, each with the accessor of its record field."""
+    rows = []
+    for k in applet.config_keys:
+        field = (f"[](PortParameters& r) -> ConfigField {{ return &r.{k.field}; }}"
+                 if k.field else "nullptr")
+        rows.append(f"    {{{cpp_string(k.name)}, {CONFIG_TYPES[k.type]}, {CONFIG_READS[k.read]}, "
+                    f"{'true' if k.optional else 'false'}, &handlers::{k.handler},\n"
+                    f"     {field},\n     {render_config_check(k.check)}}},")
+    if not rows:
+        return "constexpr std::span<const ConfigKeyDef> configKeys{};\n"
+    return "constexpr ConfigKeyDef configKeys[] = {\n" + "\n".join(rows) + "\n};\n"
+
+
 def render(applet: Applet, image: bytes) -> str:
     sdk = "\n".join(f"    {{{cpp_string(n)}, {i}, {cpp_string(d)}}},  // {k}"
                     for k, (n, i, d) in enumerate(applet.sdk))
+    by_name = sorted(range(len(applet.sdk)), key=lambda k: applet.sdk[k][0].encode("utf-8"))
+    sdk_by_name = "\n".join(f"    {k},  // {applet.sdk[k][0]}" for k in by_name)
     design = "\n".join(f"    {{{cpp_string(n)}, {t}, {ACCESS_CPP[a]}}},  // {k}"
                        for k, (n, t, a) in enumerate(applet.design))
     events = "\n".join(f"    {{{cpp_string(d)}, {cpp_string(s)}}},"
@@ -119,9 +197,11 @@ def render(applet: Applet, image: bytes) -> str:
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "handlers/Bindings.h"
 #include "handlers/PortParameters.h"
+#include "handlers/ValueTableId.h"
 #include "registry/AppletDescription.h"
 
 namespace qvex::applet {{
@@ -129,6 +209,10 @@ namespace {{
 
 constexpr SdkParameterDef sdkParameters[] = {{
 {sdk}
+}};
+
+constexpr std::uint16_t sdkByName[] = {{
+{sdk_by_name}
 }};
 
 constexpr DesignParameterDef designParameters[] = {{
@@ -161,6 +245,8 @@ void recordStarts(PortParameters& r, std::uint32_t port) {{
 {render_record_starts(applet)}
 }}
 
+{render_defaults(applet)}
+{render_config_keys(applet)}
 constexpr std::uint8_t icon[] = {{
 {byte_rows(icon)}
 }};
@@ -173,13 +259,17 @@ constexpr AppletDescription description{{
     {SCANS[applet.scan]},
     {COLOURS[applet.colour]},
     sdkParameters,
+    sdkByName,
     designParameters,
     eventPairs,
     designKeySlots,
     image,
     dispatchRows,
     recordStarts,
+    {{{", ".join(f"defaultsPort{p}" for p in range(len(applet.defaults)))}}},
     {applet.lut_length},
+    {applet.lut_in_bits},
+    {applet.lut_out_bits},
     InfoAnswers{{
         {cpp_string(info.product_version)},
         {cpp_string(info.build)},
@@ -192,6 +282,7 @@ constexpr AppletDescription description{{
     GeometryLimits{{{g.roi_limit}, {g.right_sensor_width_cap}, {g.min_width}, {g.width_quantum},
                    {g.min_height}, {g.height_limit}, {g.dram_banks}}},
     CameraSimulatorLimits{{{c.pixels_per_clock}, {c.width_limit}, {c.max_pixel_rate!r}}},
+    configKeys,
 }};
 
 }}  // namespace

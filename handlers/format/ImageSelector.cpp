@@ -1,0 +1,61 @@
+// The image selector in front of a port's output: of every `period` images
+// only the one at `phase` is passed on. The pair always keeps
+// 0 <= phase < period <= 256, so to move both past each other the caller
+// sets them in the order that keeps it.
+#include <cstdint>
+
+#include "handlers/Bindings.h"
+#include "handlers/Contract.h"
+#include "handlers/Port.h"
+
+namespace qvex::handlers {
+
+using applet::DesignKey;
+
+namespace {
+
+constexpr std::uint32_t kLongestPeriod = 256;
+
+Status setImgSelectPeriod(Port& p, std::int32_t value, bool throwOnError) {
+    const auto period = static_cast<std::uint32_t>(value);
+    return runSetter(
+        p.values.imgSelectPeriod, value, throwOnError,
+        [&]() -> Status {
+            if (period - 1u >= kLongestPeriod) {
+                return FG_ERROR_VALUE_NOT_ALLOWED;
+            }
+            return period > static_cast<std::uint32_t>(p.values.imgSelect)
+                       ? 0
+                       : FG_ERROR_VALUE_NOT_ALLOWED;
+        },
+        [&] { p.writeInt(DesignKey::ImageSelectorFgImgSelectPeriodDivisor, value); });
+}
+
+Status setImgSelect(Port& p, std::int32_t value, bool throwOnError) {
+    const auto phase = static_cast<std::uint32_t>(value);
+    return runSetter(
+        p.values.imgSelect, value, throwOnError,
+        [&]() -> Status {
+            if (phase >= kLongestPeriod) {
+                return FG_ERROR_VALUE_NOT_ALLOWED;
+            }
+            return phase < static_cast<std::uint32_t>(p.values.imgSelectPeriod)
+                       ? 0
+                       : FG_ERROR_VALUE_NOT_ALLOWED;
+        },
+        [&] { p.writeInt(DesignKey::ImageSelectorFgImgSelectPhaseNumber, value); });
+}
+
+void getImgSelectPeriod(Port& p, std::int32_t* out) {
+    copyCached(p.values.imgSelectPeriod, out);
+}
+void getImgSelect(Port& p, std::int32_t* out) {
+    copyCached(p.values.imgSelect, out);
+}
+
+}  // namespace
+
+constinit const HandlerBinding ImgSelectPeriod{setImgSelectPeriod, getImgSelectPeriod};
+constinit const HandlerBinding ImgSelect{setImgSelect, getImgSelect};
+
+}  // namespace qvex::handlers
