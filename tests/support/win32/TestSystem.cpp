@@ -70,6 +70,61 @@ std::string textModeBytes(std::string_view text) {
     return bytes;
 }
 
+std::string textModeText(std::string_view bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            continue;
+        }
+        text += bytes[i];
+    }
+    return text;
+}
+
+Fifo::Fifo(const std::filesystem::path& path) {
+    const std::string name = "\\\\.\\pipe\\qvex-" + std::to_string(GetCurrentProcessId()) + "-" +
+                             path.filename().string();
+    const HANDLE pipe = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE,
+                                         PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr);
+    if (pipe != INVALID_HANDLE_VALUE) {
+        pipe_ = reinterpret_cast<std::intptr_t>(pipe);
+        path_ = name;
+    }
+}
+
+Fifo::~Fifo() {
+    if (pipe_ != -1) {
+        CloseHandle(reinterpret_cast<HANDLE>(pipe_));
+    }
+}
+
+std::string makeDevice(const std::filesystem::path& path) {
+    return (path.parent_path() / ("NUL" + path.extension().string())).string();
+}
+
+bool makeLink(const std::filesystem::path& target, const std::filesystem::path& link) {
+    if (!CreateSymbolicLinkA(link.string().c_str(), target.string().c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+        return false;
+    }
+    // Some systems report a link made that never appears.
+    const DWORD attributes = GetFileAttributesA(link.string().c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool readOnlyFoldersRefuseWrites() {
+    return false;
+}
+
+bool FileSizeLimit::available() {
+    return false;
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t /*bytes*/) {}
+
+FileSizeLimit::~FileSizeLimit() = default;
+
 std::uint32_t processId() {
     return static_cast<std::uint32_t>(GetCurrentProcessId());
 }
