@@ -38,6 +38,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config, too, looks into the target's root only, never at the build
+# machine's libraries.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${_triplet}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
 
 # A release build is optimised as the Linux builds are (-O2: GCC 12's -O3
 # reports false overlaps in std::string, fatal with warnings as errors) and
@@ -45,6 +49,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "")
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "")
 set(CMAKE_SHARED_LINKER_FLAGS_RELEASE "-s" CACHE STRING "")
+
+# 32-bit code does its floating-point arithmetic in SSE2 registers, as 64-bit
+# code does, so that every computed value (a lookup table's curve, a rounded
+# rate) comes out the same in every form: the x87 unit's wider intermediates
+# round differently. The curves' vector code then passes its vectors as the
+# 64-bit form does. A host built by another compiler keeps the stack only
+# 4-byte aligned, so a function that needs more aligns it itself.
+if(QVEX_MINGW_ARCH STREQUAL "i686")
+  set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
+  set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
+endif()
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
