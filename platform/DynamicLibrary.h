@@ -30,11 +30,15 @@ public:
     const std::string& path() const noexcept { return path_; }
     // Empty after a successful load.
     const std::string& lastError() const noexcept { return lastError_; }
+    // The system's error code of the last failed load, 0 after a successful
+    // one; the POSIX loader gives a message only, so there it stays 0.
+    std::uint32_t lastErrorCode() const noexcept { return lastErrorCode_; }
 
 private:
     void* handle_ = nullptr;
     bool unloadOnDestroy_;
     std::string path_;
+    std::uint32_t lastErrorCode_ = 0;
     std::string lastError_;
 };
 

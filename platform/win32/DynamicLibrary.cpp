@@ -64,10 +64,12 @@ void DynamicLibrary::load() {
     }
     handle_ = LoadLibraryA(path_.c_str());
     if (handle_ != nullptr) {
+        lastErrorCode_ = 0;
         lastError_.clear();
         return;
     }
-    lastError_ = systemMessage(GetLastError());
+    lastErrorCode_ = GetLastError();
+    lastError_ = systemMessage(lastErrorCode_);
 }
 
 void* DynamicLibrary::symbol(const char* name) const {

@@ -23,6 +23,7 @@ TEST(DynamicLibrary, LoadsLooksUpAndUnloads) {
     DynamicLibrary library(QVEX_TEST_RELAY_PATH, true, true);
     ASSERT_TRUE(library.isLoaded()) << library.lastError();
     EXPECT_EQ(library.lastError(), "");
+    EXPECT_EQ(library.lastErrorCode(), 0u);
     EXPECT_NE(library.symbol(QVEX_LOG_DISPATCHER_SYMBOL), nullptr);
     EXPECT_EQ(library.symbol("no_such_symbol"), nullptr);
     EXPECT_EQ(library.unload(), 0);
@@ -31,13 +32,14 @@ TEST(DynamicLibrary, LoadsLooksUpAndUnloads) {
     EXPECT_EQ(library.symbol(QVEX_LOG_DISPATCHER_SYMBOL), nullptr);
 }
 
-TEST(DynamicLibrary, FailedLoadKeepsTheSystemsMessageWithItsLineEnd) {
+TEST(DynamicLibrary, FailedLoadKeepsTheSystemsCodeAndMessageWithItsLineEnd) {
     const std::string path = (fs::path(testing::TempDir()) / "missing.dll").string();
     DynamicLibrary library(path, true, false);
     EXPECT_FALSE(library.isLoaded());
     EXPECT_EQ(library.unload(), 0);  // never loaded
     library.load();
     EXPECT_FALSE(library.isLoaded());
+    EXPECT_EQ(library.lastErrorCode(), 126u);  // the module was not found
     ASSERT_GT(library.lastError().size(), 2u);
     EXPECT_EQ(library.lastError().back(), '\n') << library.lastError();
 }
