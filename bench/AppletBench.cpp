@@ -1,12 +1,15 @@
 // What an applet costs on the simulated board: Std_entry up to a ready
-// applet, set/get round trips and the GenICam document of a port, each with
-// the number of runtime calls it issues (the "runtime_calls" counter, counted
-// once on a journaling board), so that the applet's own time can be set
-// against the runtime traffic it causes. The timed runs use the quiet board,
-// which keeps no journal. Where the tests' GenICam consumer is built, its
-// parse of the same document is measured beside the applet's writing of it.
+// applet, start-up with the defaults and the release together, set/get round
+// trips, the GenICam document of a port and a configuration file of one port
+// saved and loaded, each with the number of runtime calls it issues (the
+// "runtime_calls" counter, counted once on a journaling board), so that the
+// applet's own time can be set against the runtime traffic it causes. The
+// timed runs use the quiet board, which keeps no journal. Where the tests'
+// GenICam consumer is built, its parse of the same document is measured
+// beside the applet's writing of it.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,40 @@ void startToReady(benchmark::State& state) {
     state.counters["runtime_calls"] = static_cast<double>(calls);
 }
 BENCHMARK(startToReady)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+// What an application pays for each applet it opens and closes: Std_entry
+// with the start-up defaults (flags 0) and Fg_FreeGrabber, timed together on
+// the quiet board. Arguments: the applet's place in the family, and the
+// start-up flags (1 skips the defaults, for their share of the cost).
+void startAndFree(benchmark::State& state) {
+    const std::string& name = appletNames().at(static_cast<std::size_t>(state.range(0)));
+    const auto flags = static_cast<std::int32_t>(state.range(1));
+    const auto& library = AppletLibrary::named(name);
+    resetBoard();
+    const auto calls = runtimeCalls([&] {
+        std::int32_t status = 0;
+        QvexApplet* object = library->Std_entry(0, &status, flags);
+        library->Fg_FreeGrabber(&object);
+    });
+    sim::setQuiet(true);
+    for (auto _ : state) {
+        std::int32_t status = 0;
+        QvexApplet* object = library->Std_entry(0, &status, flags);
+        if (object == nullptr) {
+            state.SkipWithError("start-up failed");
+            break;
+        }
+        library->Fg_FreeGrabber(&object);
+        state.PauseTiming();
+        resetBoard();
+        state.ResumeTiming();
+    }
+    state.SetLabel(name + (flags == 0 ? " with defaults" : " without defaults"));
+    state.counters["runtime_calls"] = static_cast<double>(calls);
+}
+BENCHMARK(startAndFree)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // One set and one get of the same id on port 0, 32-bit values; the id is
 // asked for once the applet runs.
@@ -169,6 +206,38 @@ void xmlDocument(benchmark::State& state) {
     state.counters["runtime_calls"] = static_cast<double>(calls);
 }
 BENCHMARK(xmlDocument)->Unit(benchmark::kMicrosecond);
+
+// A configuration file of one port (Quobel, one camera) saved, and loaded
+// back, through the exports; the file lies in a temporary folder. Argument:
+// 0 save, 1 load.
+void configFile(benchmark::State& state) {
+    const bool load = state.range(0) == 1;
+    const auto& library = AppletLibrary::named("Quobel");
+    resetBoard();
+    StartedApplet applet(library);
+    TempDir folder;
+    const std::string file = (folder.path() / "port.grc").string();
+    auto* h = applet.handle();
+    if (applet.object() == nullptr || applet->Fg_saveConfig(h, file.c_str()) != 0) {
+        state.SkipWithError("no file saved");
+        return;
+    }
+    const auto run = [&] {
+        return load ? applet->Fg_loadConfig(h, file.c_str())
+                    : applet->Fg_saveConfig(h, file.c_str());
+    };
+    const auto calls = runtimeCalls(run);
+    for (auto _ : state) {
+        if (run() != 0) {
+            state.SkipWithError("the file was refused");
+            break;
+        }
+    }
+    state.SetLabel(load ? "load" : "save");
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+    state.counters["runtime_calls"] = static_cast<double>(calls);
+}
+BENCHMARK(configFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 #if QVEX_BENCH_GENICAM_CONSUMER
 // The same document parsed by the GenICam consumer into its node tree: what

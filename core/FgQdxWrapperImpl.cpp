@@ -34,10 +34,7 @@ void libraryAnchor() {}
 }  // namespace
 
 FgQdxWrapperImpl::FgQdxWrapperImpl(const applet::AppletDescription& description)
-    : FgQdxWrapper(description.portCount),
-      description_(description),
-      store_(true, false),
-      scratch_(std::make_unique<char[]>(kScratchCharacters + 1)) {
+    : FgQdxWrapper(description.portCount), description_(description), store_(true, false) {
     const auto dra = templates::platform::environmentValue("QVEX_ENABLE_DRA");
     setRegisterAccess(dra.has_value() && templates::platform::isYesValue(*dra));
     // Section names and keys of "inspect.conf" must match in case.
@@ -55,12 +52,13 @@ void FgQdxWrapperImpl::initialiseRecords() {
     portStates_.resize(ports);
     for (std::size_t port = 0; port < ports; ++port) {
         auto& r = records_[port];
+        // The tables are allocated at their first write.
         if (description_.colour == applet::ColourMode::Gray) {
-            r.lutValue.assign(description_.lutEntries, 0);
+            r.lutValue.reset(description_.lutEntries);
         } else {
-            r.lutValueRed.assign(description_.lutEntries, 0);
-            r.lutValueGreen.assign(description_.lutEntries, 0);
-            r.lutValueBlue.assign(description_.lutEntries, 0);
+            r.lutValueRed.reset(description_.lutEntries);
+            r.lutValueGreen.reset(description_.lutEntries);
+            r.lutValueBlue.reset(description_.lutEntries);
         }
         description_.recordStarts(r, static_cast<std::uint32_t>(port));
         portStates_[port].simulator.simMaxPixelRate = description_.cameraSimulator.maxPixelRate;
@@ -251,8 +249,7 @@ std::int32_t FgQdxWrapperImpl::freeParameterStringWithType(std::int32_t id, void
     // The handed-out set changes under the applet lock, as the getters that
     // fill it run under it.
     CriticalSectionGuard guard(&lock_);
-    if (registry_.portToProcess.find(static_cast<std::int32_t>(dmaIndex)) ==
-        registry_.portToProcess.end()) {
+    if (!registry_.hasPort(dmaIndex)) {
         return setLastError(FG_ERROR_INVALID_ARGUMENT);
     }
     for (const auto runtimeId : sdk::runtimeServedIds) {
@@ -283,46 +280,40 @@ std::int32_t FgQdxWrapperImpl::getParameterIdByName(const char* name) {
     if (name == nullptr || *name == '\0') {
         return setLastError(FG_ERROR_INVALID_ARGUMENT);
     }
-    const auto it = registry_.parameterIds.find(name);
-    if (it == registry_.parameterIds.end()) {
+    const auto id = registry_.idOf(name);
+    if (!id) {
         return setLastError(FG_ERROR_INVALID_ARGUMENT);
     }
     setLastError(0);
-    return it->second;
+    return *id;
 }
 
 const char* FgQdxWrapperImpl::getParameterName(std::int32_t index) {
-    const auto it = registry_.parameterIndex.find(index);
-    if (it == registry_.parameterIndex.end()) {
-        setLastError(FG_ERROR_INVALID_ARGUMENT);
-        return nullptr;
-    }
-    setLastError(0);
-    return it->second.c_str();
+    const char* name = registry_.nameAt(index);
+    setLastError(name == nullptr ? FG_ERROR_INVALID_ARGUMENT : 0);
+    return name;
 }
 
+// A DQDXA_ name has an index but no id of its own here.
 std::int32_t FgQdxWrapperImpl::getParameterId(std::int32_t index) {
-    const auto name = registry_.parameterIndex.find(index);
-    if (name != registry_.parameterIndex.end()) {
-        const auto id = registry_.parameterIds.find(name->second);
-        if (id != registry_.parameterIds.end()) {
+    if (const char* name = registry_.nameAt(index)) {
+        if (const auto id = registry_.idOf(name)) {
             setLastError(0);
-            return id->second;
+            return *id;
         }
     }
     return setLastError(FG_ERROR_INVALID_ARGUMENT);
 }
 
 std::int32_t FgQdxWrapperImpl::getNrOfParameter() {
-    return static_cast<std::int32_t>(registry_.parameterIndex.size());
+    return registry_.count();
 }
 
 std::uint64_t FgQdxWrapperImpl::getEventMask(const char* name) {
     if (name != nullptr) {
-        const auto it = registry_.eventMasks.find(name);
-        if (it != registry_.eventMasks.end()) {
+        if (const auto mask = registry_.eventMask(name)) {
             setLastError(0);
-            return it->second;
+            return *mask;
         }
     }
     setLastError(FG_ERROR_INVALID_ARGUMENT);
@@ -330,23 +321,10 @@ std::uint64_t FgQdxWrapperImpl::getEventMask(const char* name) {
 }
 
 const char* FgQdxWrapperImpl::getEventName(std::uint64_t mask) {
-    const auto it = registry_.eventNames.find(mask);
-    if (it == registry_.eventNames.end()) {
-        setLastError(FG_ERROR_INVALID_ARGUMENT);
-        return nullptr;
-    }
-    setLastError(0);
-    return it->second.c_str();
+    const char* name = registry_.eventName(mask);
+    setLastError(name == nullptr ? FG_ERROR_INVALID_ARGUMENT : 0);
+    return name;
 }
-
-// The port sections of configuration files come with the per-applet key
-// lists; until an applet has them, a file carries the header only and loads
-// nothing.
-bool FgQdxWrapperImpl::loadConfiguration(Fg_ConfigFileParser&) {
-    return true;
-}
-
-void FgQdxWrapperImpl::saveConfiguration(Fg_ConfigFileParser&) {}
 
 const char* FgQdxWrapperImpl::getVendorName() {
     return "Norvalt GmbH";
@@ -377,7 +355,7 @@ registry::RegistryInputs FgQdxWrapperImpl::registryInputs() {
 }
 
 void FgQdxWrapperImpl::initParameterRegistry() {
-    registry::initParameterRegistry(registryInputs(), registry_, registerNames_);
+    registry::initParameterRegistry(registryInputs(), registry_);
 }
 
 void FgQdxWrapperImpl::resolveDesignParameterIds() {
@@ -409,12 +387,7 @@ void FgQdxWrapperImpl::setAllDefaults() {
 // ---- services of the handler families ---------------------------------------------
 
 ParameterInfoNode* FgQdxWrapperImpl::parameterNode(std::uint32_t port, std::int32_t id) {
-    const auto nodes = parameterNodes_.find(static_cast<std::int32_t>(port));
-    if (nodes == parameterNodes_.end()) {
-        return nullptr;
-    }
-    const auto node = nodes->second.find(id);
-    return node == nodes->second.end() ? nullptr : node->second;
+    return parameterNodes_.find(static_cast<std::int32_t>(port), id);
 }
 
 std::int32_t FgQdxWrapperImpl::designIdByName(const char* name) {
@@ -462,6 +435,11 @@ void FgQdxWrapperImpl::log(std::uint32_t level, const std::string& text) {
 // Lets `fill` write a text into the scratch buffer, then hands a copy out.
 void FgQdxWrapperImpl::handOutText(const std::function<void(char*, std::size_t)>& fill,
                                    void* callerPointer) {
+    // Most applets never hand a text out: the buffer comes with the first,
+    // unfilled, as each text ends in its own NUL.
+    if (!scratch_) {
+        scratch_ = std::make_unique_for_overwrite<char[]>(kScratchCharacters + 1);
+    }
     scratch_[0] = '\0';
     fill(scratch_.get(), kScratchCharacters + 1);
     scratch_[kScratchCharacters] = '\0';

@@ -15,6 +15,7 @@
 #include "core/FgQdxWrapper.h"
 #include "handlers/Port.h"
 #include "info/ParameterInfoTable.h"
+#include "info/ParameterNodeIndex.h"
 #include "platform/ConfigStore.h"
 #include "platform/GenericLock.h"
 #include "registry/AppletDescription.h"
@@ -137,8 +138,6 @@ private:
     std::vector<handlers::PortState> portStates_;
     handlers::SharedState shared_;
     ParameterRegistry registry_;
-    // DRA_ names in register order, for the parameter index.
-    std::vector<std::string> registerNames_;
     // Filled by buildParameterInfo; the records belong to the table.
     ParameterNodeIndex parameterNodes_;
     std::function<void(const templates::platform::Duration&)> sleeper_;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "handlers/Binding.h"
 #include "qvex/fg_applet.h"
@@ -54,11 +55,9 @@ void logRefusal(AppletServices& applet, const std::string& text) {
 
 // FG_PARAM_DESCR: the caller's buffer holds an SDK name and receives its
 // description ("-" for a name without one).
-void answerParameterDescription(AppletServices& applet, std::uint32_t port, void* value,
-                                std::int32_t typeCode) {
-    const auto& descriptions = applet.registry().descriptions[port];
-    const auto it = descriptions.find(static_cast<const char*>(value));
-    const std::string& text = it == descriptions.end() ? std::string("-") : it->second;
+void answerParameterDescription(AppletServices& applet, void* value, std::int32_t typeCode) {
+    const char* found = applet.registry().descriptionOf(static_cast<const char*>(value));
+    const std::string_view text = found == nullptr ? "-" : found;
     if (typeCode == FG_PARAM_TYPE_CHAR_PTR_PTR) {
         applet.handOutText(
             [&](char* buffer, std::size_t room) {
@@ -68,19 +67,19 @@ void answerParameterDescription(AppletServices& applet, std::uint32_t port, void
             },
             value);
     } else {
-        std::memcpy(value, text.c_str(), text.size() + 1);
+        std::memcpy(value, text.data(), text.size());
+        static_cast<char*>(value)[text.size()] = '\0';
     }
 }
 
 }  // namespace
 
 Status portProcess(const AppletServices& applet, std::uint32_t dmaIndex, std::int32_t& process) {
-    const auto& ports = applet.registry().portToProcess;
-    const auto it = ports.find(static_cast<std::int32_t>(dmaIndex));
-    if (dmaIndex > 0x7fffffffu || it == ports.end()) {
+    // Each port is its own camera process.
+    if (!applet.registry().hasPort(dmaIndex)) {
         return FG_ERROR_INVALID_ARGUMENT;
     }
-    process = it->second;
+    process = static_cast<std::int32_t>(dmaIndex);
     return 0;
 }
 
@@ -141,7 +140,7 @@ void dispatchGet(AppletServices& applet, std::int32_t id, void* value, std::uint
             raiseIfFailed(applet.runtimeGetParameter(id, value, dmaIndex, typeCode));
             return;
         case applet::GetTreatment::ParamDescr:
-            answerParameterDescription(applet, dmaIndex, value, typeCode);
+            answerParameterDescription(applet, value, typeCode);
             return;
         case applet::GetTreatment::NrOfProcesses:
         case applet::GetTreatment::Handler:

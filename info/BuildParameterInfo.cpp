@@ -1,8 +1,7 @@
-// The applet's static rows of a port's parameter information, built once at
-// start-up.
+// The applet's planned records of a port's parameter information, laid out
+// once at start-up: the same records, field for field, as the table's
+// creators make one by one, without a copy of any constant.
 #include "info/BuildParameterInfo.h"
-
-#include <vector>
 
 #include "info/ParameterInfoContent.h"
 
@@ -11,73 +10,112 @@ namespace {
 
 constexpr std::int32_t kVisible = 1;
 
-ParameterInfoNode* addRow(ParameterInfoTable& table, ParameterInfoNode* parent,
-                          const applet::InfoRow& row, std::int32_t port) {
-    const auto add = [&](auto creator, auto... limits) {
-        return (table.*creator)(parent, row.displayName, row.name, limits..., row.access,
-                                row.rangeClass, kVisible, row.unit, row.id, port);
-    };
+// The records' texts and entry arrays are the plan's constants; nothing
+// writes through them.
+char* text(const char* constant) {
+    return const_cast<char*>(constant);
+}
+char** texts(const char* const* constants) {
+    return const_cast<char**>(constants);
+}
+std::int32_t* values(const std::int32_t* constants) {
+    return const_cast<std::int32_t*>(constants);
+}
+
+void fillValue(ParameterInfoValue& v, const applet::InfoRow& row, std::int32_t port) {
     switch (row.kind) {
-        case PARAMETER_INFO_CATEGORY:
-            return table.addCategory(port, parent, row.displayName);
         case PARAMETER_INFO_UINT32:
-            return add(&ParameterInfoTable::addUInt32, static_cast<std::uint32_t>(row.minimum),
-                       static_cast<std::uint32_t>(row.maximum),
-                       static_cast<std::uint32_t>(row.step));
         case PARAMETER_INFO_INT32:
-            return add(&ParameterInfoTable::addInt32, static_cast<std::int32_t>(row.minimum),
-                       static_cast<std::int32_t>(row.maximum), static_cast<std::int32_t>(row.step));
+            v.int32Limits = {static_cast<std::int32_t>(row.minimum),
+                             static_cast<std::int32_t>(row.maximum),
+                             static_cast<std::int32_t>(row.step)};
+            break;
         case PARAMETER_INFO_UINT64:
-            return add(&ParameterInfoTable::addUInt64, static_cast<std::uint64_t>(row.minimum),
-                       static_cast<std::uint64_t>(row.maximum),
-                       static_cast<std::uint64_t>(row.step));
         case PARAMETER_INFO_INT64:
-            return add(&ParameterInfoTable::addInt64, row.minimum, row.maximum, row.step);
+            v.int64Limits = {row.minimum, row.maximum, row.step};
+            break;
         case PARAMETER_INFO_DOUBLE:
-            return add(&ParameterInfoTable::addDouble, row.realMinimum, row.realMaximum,
-                       row.realStep);
-        case PARAMETER_INFO_ENUMERATION:
-            return add(&ParameterInfoTable::addEnumeration,
-                       static_cast<std::int32_t>(applet::valueTable(row.entries, port).size()));
+            v.doubleLimits = {row.realMinimum, row.realMaximum, row.realStep};
+            break;
+        case PARAMETER_INFO_ENUMERATION: {
+            const auto& entries = row.entries[port];
+            auto& e = v.enumeration;
+            e.entryCount = entries.count;
+            e.entryNames = texts(entries.names);
+            e.entryValues = values(entries.values);
+            e.entryDescriptions = texts(entries.identifiers);
+            break;
+        }
         case PARAMETER_INFO_STRING:
-            return add(&ParameterInfoTable::addString, row.filter);
-        case PARAMETER_INFO_UINT32_ARRAY:
-            return add(&ParameterInfoTable::addUInt32Array, row.elementCount,
-                       static_cast<std::uint32_t>(row.minimum),
-                       static_cast<std::uint32_t>(row.maximum), std::uint32_t{1});
-        case PARAMETER_INFO_DOUBLE_ARRAY:
-            return add(&ParameterInfoTable::addDoubleArray, row.elementCount, row.realMinimum,
-                       row.realMaximum, 0.0);
+            v.string.filter = text(row.filter);
+            break;
+        case PARAMETER_INFO_UINT32_ARRAY: {
+            auto& a = v.int32ArrayLimits;
+            a.elementMinimum = static_cast<std::int32_t>(row.minimum);
+            a.elementMaximum = static_cast<std::int32_t>(row.maximum);
+            a.elementCount = row.elementCount;
+            a.elementMinimumAgain = a.elementMinimum;
+            break;
+        }
+        case PARAMETER_INFO_DOUBLE_ARRAY: {
+            auto& a = v.doubleArrayLimits;
+            a.elementMinimum = row.realMinimum;
+            a.elementMaximum = row.realMaximum;
+            a.elementCount = row.elementCount;
+            a.elementMinimumAgain = row.realMinimum;
+            break;
+        }
         default:
-            return nullptr;
+            break;
     }
 }
 
 }  // namespace
 
 void addStaticRows(ParameterInfoTable& table, ParameterNodeIndex& index, std::int32_t port) {
-    const auto rows = applet::parameterInfoRows();
-    std::vector<ParameterInfoNode*> nodes(rows.size(), nullptr);
+    const auto& plan = applet::parameterInfoPlan();
+    const auto rows = plan.rows;
+    const auto block =
+        table.addPlannedBlock(port, rows.size(), static_cast<std::size_t>(plan.childSlots));
+    if (block.records == nullptr) {
+        return;
+    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
+        ParameterInfoNode& node = block.records[i];
+        node.kind = row.kind;
+        node.indexInParent = row.indexInParent;
+        node.displayName = text(row.displayName);
+        node.port = port;
         // Rows name a parent that comes before them.
-        ParameterInfoNode* parent = row.parent >= 0 && static_cast<std::size_t>(row.parent) < i
-                                        ? nodes[static_cast<std::size_t>(row.parent)]
-                                        : nullptr;
-        ParameterInfoNode* node = addRow(table, parent, row, port);
-        nodes[i] = node;
-        if (node == nullptr || row.kind == PARAMETER_INFO_CATEGORY) {
+        const applet::InfoRow* parent = row.parent >= 0 && static_cast<std::size_t>(row.parent) < i
+                                            ? &rows[static_cast<std::size_t>(row.parent)]
+                                            : nullptr;
+        if (parent != nullptr) {
+            block.childSlots[parent->firstChild + row.indexInParent] = &node;
+        }
+        if (row.kind == PARAMETER_INFO_CATEGORY) {
+            auto& c = node.value.category;
+            c.childCount = row.childCount;
+            c.children = row.childCount > 0 ? block.childSlots + row.firstChild : nullptr;
+            c.nextChildIndex = row.childCount;
+            if (parent == nullptr) {
+                table.linkPlannedRoot(port, &node);
+            } else {
+                node.depth = row.depth;
+                node.parentName = text(parent->displayName);
+            }
             continue;
         }
-        index[port][row.id] = node;
-        if (row.kind == PARAMETER_INFO_ENUMERATION) {
-            const auto entries = applet::valueTable(row.entries, port);
-            for (std::size_t e = 0; e < entries.size(); ++e) {
-                table.setEnumEntry(node, static_cast<std::int32_t>(e), entries[e].displayText,
-                                   entries[e].value, entries[e].identifier);
-            }
-        }
+        node.name = text(row.name == nullptr ? "" : row.name);
+        node.unit = text(row.unit);
+        node.access = row.access;
+        node.rangeClass = row.rangeClass;
+        node.visible = kVisible;
+        node.id = row.id;
+        fillValue(node.value, row, port);
     }
+    index.setPlanned(port, block.records, plan.byId);
 }
 
 }  // namespace qvex

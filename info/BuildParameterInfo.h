@@ -1,15 +1,16 @@
-// Building a port's parameter information from the applet's static rows.
+// Building a port's parameter information from the applet's plan.
 #pragma once
 
 #include <cstdint>
 
 #include "info/ParameterInfoTable.h"
+#include "info/ParameterNodeIndex.h"
 
 namespace qvex {
 
-// Creates every record of the applet's rows for the port, with the
-// enumerations' entries from the port's value tables, and indexes each
-// parameter's record by its SDK id.
+// Lays out every record of the applet's plan for the port in one block of
+// the table, its texts and the enumerations' entries pointing at the plan's
+// constants, and indexes each parameter's record by its SDK id.
 void addStaticRows(ParameterInfoTable& table, ParameterNodeIndex& index, std::int32_t port);
 
 }  // namespace qvex

@@ -191,7 +191,7 @@ void addRegisterAccessCategory(ParameterInfoTable& table, ParameterNodeIndex& in
                                   kFixedRange, kVisible, nullptr, static_cast<std::int32_t>(id),
                                   port);
         if (node != nullptr) {
-            index[port][node->id] = node;
+            index.add(port, node->id, node);
         }
     }
 }
@@ -230,7 +230,7 @@ void addDesignAccessCategory(ParameterInfoTable& table, ParameterNodeIndex& inde
         ParameterInfoNode* node =
             parent != nullptr ? mirrorValue(table, parent, *leaf, name, id, port) : nullptr;
         if (node != nullptr) {
-            index[port][id] = node;
+            index.add(port, id, node);
         }
     }
 }

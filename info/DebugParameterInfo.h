@@ -9,6 +9,7 @@
 #include <string>
 
 #include "info/ParameterInfoTable.h"
+#include "info/ParameterNodeIndex.h"
 
 namespace qvex {
 

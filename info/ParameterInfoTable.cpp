@@ -1,6 +1,8 @@
 #include "info/ParameterInfoTable.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -76,8 +78,59 @@ void ParameterInfoTable::clearPort(std::int32_t port) {
         freeNode(node);
     }
     p.nodes.clear();
+    for (auto* category : p.grown) {
+        delete[] category->value.category.children;
+    }
+    p.grown.clear();
+    std::free(p.block.memory);
+    p.block = {};
     // The root was one of the records: keep no dangling head.
     p.root = nullptr;
+}
+
+bool ParameterInfoTable::Block::holds(const void* p) const {
+    const auto* begin = static_cast<const std::byte*>(memory);
+    const auto* at = static_cast<const std::byte*>(p);
+    return memory != nullptr && at >= begin && at < begin + bytes;
+}
+
+bool ParameterInfoTable::isPlanned(const ParameterInfoNode* node) const {
+    return node->port >= 0 && node->port < portCount_ &&
+           ports_[static_cast<std::size_t>(node->port)].block.holds(node);
+}
+
+ParameterInfoTable::PlannedBlock ParameterInfoTable::addPlannedBlock(std::int32_t port,
+                                                                     std::size_t records,
+                                                                     std::size_t childSlots) {
+    if (!accepts(port, nullptr) || ports_[static_cast<std::size_t>(port)].block.memory != nullptr) {
+        return {};
+    }
+    auto& block = ports_[static_cast<std::size_t>(port)].block;
+    // Records first: a record's alignment serves the pointers after them.
+    static_assert(sizeof(ParameterInfoNode) % alignof(ParameterInfoNode*) == 0);
+    const std::size_t recordBytes = records * sizeof(ParameterInfoNode);
+    block.bytes = recordBytes + childSlots * sizeof(ParameterInfoNode*);
+    // Zero bytes are a null pointer and an all-zero record.
+    block.memory = std::calloc(block.bytes == 0 ? 1 : block.bytes, 1);
+    if (block.memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    auto* base = static_cast<std::byte*>(block.memory);
+    return {reinterpret_cast<ParameterInfoNode*>(base),
+            reinterpret_cast<ParameterInfoNode**>(base + recordBytes)};
+}
+
+void ParameterInfoTable::linkPlannedRoot(std::int32_t port, ParameterInfoNode* category) {
+    if (port < 0 || port >= portCount_ || category == nullptr) {
+        return;
+    }
+    auto& p = ports_[static_cast<std::size_t>(port)];
+    category->next = p.root;
+    if (p.root != nullptr) {
+        p.root->previous = category;
+    }
+    category->depth = 0;
+    p.root = category;
 }
 
 void ParameterInfoTable::freeNode(ParameterInfoNode* node) {
@@ -139,7 +192,14 @@ void ParameterInfoTable::appendChild(ParameterInfoNode* parent, ParameterInfoNod
         children[i] = c.children[i];
     }
     children[count - 1] = child;
-    delete[] c.children;
+    // A planned category's children start in the block; the first array of
+    // its own is remembered, to be freed with the port.
+    auto& grown = ports_[static_cast<std::size_t>(parent->port)].grown;
+    if (isPlanned(parent) && std::find(grown.begin(), grown.end(), parent) == grown.end()) {
+        grown.push_back(parent);
+    } else {
+        delete[] c.children;
+    }
     c.children = children;
     c.childCount = count;
 }
@@ -334,9 +394,10 @@ ParameterInfoNode* ParameterInfoTable::addString(ParameterInfoNode* parent, cons
 std::int32_t ParameterInfoTable::setEnumEntry(ParameterInfoNode* node, std::int32_t index,
                                               const char* name, std::int32_t value,
                                               const char* description) {
-    // The entry arrays hold exactly entryCount slots.
+    // The entry arrays hold exactly entryCount slots; a planned record's are
+    // constants.
     if (node == nullptr || node->kind != PARAMETER_INFO_ENUMERATION || index < 0 ||
-        index >= node->value.enumeration.entryCount || name == nullptr) {
+        index >= node->value.enumeration.entryCount || name == nullptr || isPlanned(node)) {
         return FG_ERROR_INVALID_ARGUMENT;
     }
     auto& e = node->value.enumeration;

@@ -1,20 +1,17 @@
 // Per-port owner of the parameter-information records that applications get
 // from Fg_getParameterInfo. The records have the fixed ParameterInfoNode
-// layout; the table owns every text and array they point to.
+// layout. Records made one by one own copies of their texts and arrays; the
+// planned records of a port come in one block whose texts and entry arrays
+// are constants that outlive the table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "qvex/fg_records.h"
 
 namespace qvex {
-
-// The applet object's way to a parameter's record: process (the port's camera
-// process, equal to the port) to SDK id to record. Categories are not in it;
-// the table owns the records.
-using ParameterNodeIndex = std::map<std::int32_t, std::map<std::int32_t, ParameterInfoNode*>>;
 
 class ParameterInfoTable {
 public:
@@ -88,9 +85,23 @@ public:
                                  std::int32_t rangeClass, std::int32_t visible, const char* unit,
                                  std::int32_t id, std::int32_t port);
 
+    // A port's planned records: `records` zeroed records and `childSlots`
+    // null child pointers in one block the table owns, for the caller to
+    // fill; the texts and entry arrays they point at are not the table's and
+    // must outlive it. Null pointers when refused: a port out of range or
+    // sealed, or a port that has its block.
+    struct PlannedBlock {
+        ParameterInfoNode* records = nullptr;
+        ParameterInfoNode** childSlots = nullptr;
+    };
+    PlannedBlock addPlannedBlock(std::int32_t port, std::size_t records, std::size_t childSlots);
+    // Puts a root category of the port's block at the head of the port's root
+    // list, as addCategory does with a new root.
+    void linkPlannedRoot(std::int32_t port, ParameterInfoNode* category);
+
     // Fills entry `index` of an enumeration node: 0; -500 when the name cannot
-    // be stored; -2070, changing nothing, for a node that is no enumeration,
-    // an index outside its entries or no name.
+    // be stored; -2070, changing nothing, for a node that is no enumeration
+    // or a planned one, an index outside its entries or no name.
     std::int32_t setEnumEntry(ParameterInfoNode* node, std::int32_t index, const char* name,
                               std::int32_t value, const char* description);
 
@@ -99,20 +110,30 @@ public:
     std::int32_t sealPort(std::int32_t port);
 
 private:
+    struct Block {
+        void* memory = nullptr;  // calloc'd
+        std::size_t bytes = 0;
+        bool holds(const void* p) const;
+    };
     struct Port {
         ParameterInfoNode* root = nullptr;
         std::vector<ParameterInfoNode*> nodes;
+        Block block;
+        // Planned categories that a record made one by one joined: their
+        // child arrays are the table's.
+        std::vector<ParameterInfoNode*> grown;
         bool sealed = false;
     };
 
     bool accepts(std::int32_t port, const ParameterInfoNode* parent) const;
+    bool isPlanned(const ParameterInfoNode* node) const;
+    void appendChild(ParameterInfoNode* parent, ParameterInfoNode* child);
     ParameterInfoNode* newParameter(ParameterInfoNode* parent, std::int32_t kind,
                                     const char* displayName, const char* name, std::int32_t access,
                                     std::int32_t rangeClass, std::int32_t visible, const char* unit,
                                     std::int32_t id, std::int32_t port);
     ParameterInfoNode* newNode(std::int32_t port, ParameterInfoNode* parent, std::int32_t kind,
                                const char* displayName);
-    static void appendChild(ParameterInfoNode* parent, ParameterInfoNode* child);
     static void freeNode(ParameterInfoNode* node);
 
     std::int32_t portCount_;

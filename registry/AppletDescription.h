@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <variant>
 
 #include "registry/DesignKey.h"  // generated: enum class DesignKey, one per design-parameter template
 
@@ -19,6 +21,9 @@ struct HandlerBinding;
 }
 
 namespace qvex::applet {
+
+// Generated in handlers/ValueTableId.h; the description names tables only.
+enum class ValueTableId : std::uint16_t;
 
 enum class ScanType : std::uint8_t { Area, Line };
 enum class ColourMode : std::uint8_t { Bayer, Rgb, Gray };
@@ -85,6 +90,40 @@ struct DefaultValue {
     const char* text = nullptr;
 };
 
+// A key of the port sections of configuration files: saved through the
+// binding's getter; a load reads it into the record field (pass 1) and hands
+// it to the setter (pass 2), or in one of the passes, or never.
+enum class ConfigType : std::uint8_t { Int32, Int64, Double, Text };
+enum class ConfigRead : std::uint8_t { Save, Pass1, Pass2, Both };
+
+// The record field a load stores into.
+using ConfigField = std::variant<std::monostate, std::int32_t*, double*, std::string*>;
+
+// What pass 1 asks of a value before it stores it: the checks of its setter
+// that need no other value. Integers are compared as the kind says (an
+// unsigned one as its 32-bit pattern).
+enum class ConfigCheckKind : std::uint8_t { None, Table, Unsigned, Signed, Real };
+struct ConfigCheck {
+    ConfigCheckKind kind = ConfigCheckKind::None;
+    ValueTableId table{};  // Table: a row of the port's table holds the value
+    // Limits no run-time value changes (inclusive).
+    bool hasMinimum = false;
+    double minimum = 0.0;
+    bool hasMaximum = false;
+    double maximum = 0.0;
+    std::uint32_t quantum = 1;  // integers: a multiple of it
+};
+
+struct ConfigKeyDef {
+    const char* name;  // "FG_TIMEOUT"
+    ConfigType type;
+    ConfigRead read;
+    bool optional;  // a load takes a port section without it
+    const handlers::HandlerBinding* binding;
+    ConfigField (*field)(PortParameters& record);  // null unless pass 1 reads it
+    ConfigCheck check;
+};
+
 // The library's constant answers to Info queries.
 struct InfoAnswers {
     const char* productVersion;  // "2.1.2.6"
@@ -122,6 +161,8 @@ struct AppletDescription {
     ScanType scan;
     ColourMode colour;
     std::span<const SdkParameterDef> sdkParameters;
+    // The indexes of sdkParameters in byte order of their names.
+    std::span<const std::uint16_t> sdkByName;
     std::span<const DesignParameterDef> designParameters;
     std::span<const EventPairDef> eventPairs;
     // Indexed by DesignKey; size is designKeyCount.
@@ -144,6 +185,8 @@ struct AppletDescription {
     InfoAnswers info;
     GeometryLimits geometry;
     CameraSimulatorLimits cameraSimulator;
+    // The keys of every port section of a configuration file, in file order.
+    std::span<const ConfigKeyDef> configKeys;
 };
 
 // Defined by the generated description source of each applet library.

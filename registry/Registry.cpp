@@ -1,6 +1,7 @@
 // Start-up filling of the registry: the applet's fixed SDK parameters from
 // its description, the register (DRA_) and design (DQDXA_) debug parameters,
 // and the events with their masks.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <set>
@@ -76,8 +77,7 @@ void markRuntimeTreeForDebugAccess(const RegistryInputs& in) {
     }
 }
 
-void registerRegisterParameters(const RegistryInputs& in, ParameterRegistry& registry,
-                                std::vector<std::string>& registerNames) {
+void registerRegisterParameters(const RegistryInputs& in, ParameterRegistry& registry) {
     if (!in.registerAccess) {
         return;
     }
@@ -97,8 +97,8 @@ void registerRegisterParameters(const RegistryInputs& in, ParameterRegistry& reg
             continue;
         }
         std::string sdkName = std::string("DRA_") + name;
-        registry.parameterIds[sdkName] = static_cast<std::int32_t>(id);
-        registerNames.push_back(std::move(sdkName));
+        registry.registerIds[sdkName] = static_cast<std::int32_t>(id);
+        registry.registerNames.push_back(std::move(sdkName));
     }
 }
 
@@ -116,34 +116,46 @@ void registerDesignAccessParameters(const RegistryInputs& in, ParameterRegistry&
     }
 }
 
+void registerEvent(ParameterRegistry& registry, const char* name, std::size_t bit) {
+    registry.events.push_back({name, std::uint64_t{1} << bit});
+    registry.eventNames[bit] = name;
+}
+
 void registerEvents(const RegistryInputs& in, ParameterRegistry& registry) {
-    std::vector<const HapEventDescriptor*> events;
+    // The image's named events by name, the first of a name first: where a
+    // name stands twice, a design event is the first.
+    struct Named {
+        const char* name;
+        std::size_t bit;
+    };
+    std::vector<Named> byName;
+    byName.reserve(kMaxEvents);
+    registry.events.reserve(kMaxEvents + in.description.eventPairs.size());
     for (std::int32_t i = 0; i < kMaxEvents; ++i) {
         const auto* event = hapEventByIndex(in.image, i);
         if (event == nullptr) {
             break;
         }
-        events.push_back(event);
-    }
-    for (std::size_t j = 0; j < events.size(); ++j) {
-        const auto* event = events[j];
-        if (event->kind == 1 && event->name != nullptr) {
-            const std::uint64_t mask = std::uint64_t{1} << j;
-            registry.eventMasks[event->name] = mask;
-            registry.eventNames[mask] = event->name;
-        }
-    }
-    for (const auto& pair : in.description.eventPairs) {
-        bool found = false;
-        for (std::size_t j = 0; j < events.size() && !found; ++j) {
-            if (events[j]->name != nullptr && std::strcmp(events[j]->name, pair.designEvent) == 0) {
-                const std::uint64_t mask = std::uint64_t{1} << j;
-                registry.eventMasks[pair.sdkEvent] = mask;
-                registry.eventNames[mask] = pair.sdkEvent;
-                found = true;
+        const auto bit = static_cast<std::size_t>(i);
+        if (event->name != nullptr) {
+            byName.push_back({event->name, bit});
+            if (event->kind == 1) {
+                registerEvent(registry, registry.imageEventNames.emplace_back(event->name).c_str(),
+                              bit);
             }
         }
-        if (!found) {
+    }
+    const auto before = [](const Named& a, const Named& b) {
+        const int order = std::strcmp(a.name, b.name);
+        return order < 0 || (order == 0 && a.bit < b.bit);
+    };
+    std::sort(byName.begin(), byName.end(), before);
+    for (const auto& pair : in.description.eventPairs) {
+        const auto it =
+            std::lower_bound(byName.begin(), byName.end(), Named{pair.designEvent, 0}, before);
+        if (it != byName.end() && std::strcmp(it->name, pair.designEvent) == 0) {
+            registerEvent(registry, pair.sdkEvent, it->bit);
+        } else {
             in.log(4, std::string("cannot retrieve event id for internal event: '") +
                           pair.designEvent + "'");
         }
@@ -152,37 +164,12 @@ void registerEvents(const RegistryInputs& in, ParameterRegistry& registry) {
 
 }  // namespace
 
-void initParameterRegistry(const RegistryInputs& in, ParameterRegistry& registry,
-                           std::vector<std::string>& registerNames) {
-    const auto& description = in.description;
+void initParameterRegistry(const RegistryInputs& in, ParameterRegistry& registry) {
     markRuntimeTreeForDebugAccess(in);
-
-    for (std::int32_t port = 0; port < description.portCount; ++port) {
-        registry.portToProcess[port] = port;
-    }
-    for (const auto& p : description.sdkParameters) {
-        registry.parameterIds[p.name] = p.id;
-    }
-    registerRegisterParameters(in, registry, registerNames);
+    // The fixed parameters are the description's: nothing to copy.
+    registry.description = &in.description;
+    registerRegisterParameters(in, registry);
     registerDesignAccessParameters(in, registry);
-
-    std::int32_t index = 0;
-    for (const auto& p : description.sdkParameters) {
-        registry.parameterIndex[index++] = p.name;
-    }
-    for (const auto& name : registerNames) {
-        registry.parameterIndex[index++] = name;
-    }
-    for (const auto& [name, id] : registry.designAccessIds) {
-        registry.parameterIndex[index++] = name;
-    }
-
-    registry.descriptions.resize(static_cast<std::size_t>(description.portCount));
-    for (auto& port : registry.descriptions) {
-        for (const auto& p : description.sdkParameters) {
-            port[p.name] = p.description;
-        }
-    }
     registerEvents(in, registry);
 }
 

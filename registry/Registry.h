@@ -32,10 +32,8 @@ struct RegistryInputs {
     std::function<void(std::uint32_t level, const std::string& text)> log;
 };
 
-// Fills the registry; `registerNames` receives the DRA_ names in register
-// order, for the parameter index.
-void initParameterRegistry(const RegistryInputs& in, ParameterRegistry& registry,
-                           std::vector<std::string>& registerNames);
+// Fills the registry.
+void initParameterRegistry(const RegistryInputs& in, ParameterRegistry& registry);
 
 // The runtime id of every entry of the design list, in list order; an entry
 // the runtime does not know gets its answer (below 1) and a level-4 line.

@@ -4,8 +4,10 @@
 // Which of the curve's parameters the parameter information shows as
 // writable follows the type and the switch.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "handlers/Bindings.h"
 #include "handlers/Contract.h"
@@ -31,8 +33,11 @@ std::span<const Channel> channelsOf(const Port& p) {
 }
 
 void writeTable(const Port& p, const Channel& channel) {
-    auto& table = p.values.*channel.table;
-    const FieldAccessRecord record{2, 0, static_cast<std::uint32_t>(table.size()), table.data()};
+    const auto& table = p.values.*channel.table;
+    // The design only reads the entries; a table never written hands it the
+    // shared zeros.
+    const FieldAccessRecord record{2, 0, static_cast<std::uint32_t>(table.size()),
+                                   const_cast<std::uint32_t*>(table.data())};
     p.write(channel.key, &record, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS);
 }
 
@@ -42,29 +47,108 @@ namespace {
 // an integer, for M = 2^out - 1; inverted it is M - entry. Whatever the
 // values (a configuration load may leave any double here), every entry ends
 // in 0 to M: the result is clamped while it is still a double.
-void computeLutCurve(std::vector<std::uint32_t>& table, std::uint32_t inBits, std::uint32_t outBits,
-                     double gain, double gamma, double offset, std::int32_t invert) {
-    const std::uint32_t entries = std::uint32_t{1} << inBits;
-    const std::uint32_t maximum = (std::uint32_t{1} << outBits) - 1;
-    const double top = maximum;
-    const double last = entries - 1;
-    const double exponent = 1.0 / gamma;
-    table.resize(entries);
-    for (std::uint32_t i = 0; i < entries; ++i) {
-        const double base = gain * (offset + i / last);
-        std::uint32_t entry = 0;
-        if (base >= 0) {  // neither below 0 nor not a number
-            // Rounded once for the product and once for the sum, never fused,
-            // so that a value on a tie comes out the same on every machine.
-            volatile double scaled = std::pow(base, exponent) * top;
-            const double value = scaled + 0.5;
-            if (value >= top) {
-                entry = maximum;
-            } else if (value >= 0) {
-                entry = static_cast<std::uint32_t>(value);
-            }
+struct Curve {
+    double gain;
+    double offset;
+    double exponent;  // 1 / gamma
+    double last;      // 2^in - 1
+    double top;       // M
+    std::uint32_t maximum;
+    std::uint32_t flip;  // M when inverted: M - entry is M ^ entry for an entry of 0 to M
+};
+
+// Keeps a product rounded to a double before the sum that follows, never
+// fused, so that a value on a tie comes out the same on every machine.
+template <typename T>
+inline void roundHere(T& value) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm("" : "+x"(value));
+#elif defined(__aarch64__) && defined(__GNUC__)
+    asm("" : "+w"(value));
+#else
+    volatile T stored = value;
+    value = stored;
+#endif
+}
+
+double baseOf(const Curve& c, std::uint32_t i) {
+    return c.gain * (c.offset + i / c.last);
+}
+
+std::uint32_t curveEntry(const Curve& c, std::uint32_t i) {
+    const double base = baseOf(c, i);
+    std::uint32_t entry = 0;
+    if (base >= 0) {  // neither below 0 nor not a number
+        // x^1 is x: no power where gamma is 1.
+        double scaled = (c.exponent == 1.0 ? base : std::pow(base, c.exponent)) * c.top;
+        roundHere(scaled);
+        const double value = scaled + 0.5;
+        if (value >= c.top) {
+            entry = c.maximum;
+        } else if (value >= 0) {
+            entry = static_cast<std::uint32_t>(value);
         }
-        table[i] = invert == 1 ? maximum - entry : entry;
+    }
+    return entry ^ c.flip;
+}
+
+// With gamma 1, finite gain and offset, and a base of at least 0 at both ends,
+// the formula reduces to min(gain x (offset + i / last) x M + 0.5, M) cut to an
+// integer: each step rounds monotonically, so every base lies between the two
+// ends, and none is infinite times zero. That runs two entries at a time,
+// with the same roundings as curveEntry.
+bool isPlainLine(const Curve& c, std::uint32_t entries) {
+    return c.exponent == 1.0 && std::isfinite(c.gain) && std::isfinite(c.offset) &&
+           baseOf(c, 0) >= 0 && baseOf(c, entries - 1) >= 0;
+}
+
+using Pair = double __attribute__((vector_size(16)));
+using PairWords = std::int32_t __attribute__((vector_size(8)));
+using Words = std::uint32_t __attribute__((vector_size(16)));
+
+// The entries of the four indexes in `low` and `high`, for a plain line.
+inline Words plainLineAt(const Curve& c, Pair low, Pair high) {
+    const Pair gain = {c.gain, c.gain};
+    const Pair offset = {c.offset, c.offset};
+    const Pair last = {c.last, c.last};
+    const Pair top = {c.top, c.top};
+    const Pair half = {0.5, 0.5};
+    Pair a = gain * (offset + low / last) * top;
+    Pair b = gain * (offset + high / last) * top;
+    roundHere(a);
+    roundHere(b);
+    a += half;
+    b += half;
+    a = a < top ? a : top;
+    b = b < top ? b : top;
+    const auto words = __builtin_shufflevector(__builtin_convertvector(a, PairWords),
+                                               __builtin_convertvector(b, PairWords), 0, 1, 2, 3);
+    return __builtin_convertvector(words, Words) ^ c.flip;
+}
+
+// Fills `count` tables of `entries` entries each from the curve, every entry
+// computed once for all of them.
+template <std::size_t Count>
+void fillCurve(const Curve& c, std::uint32_t* const* tables, std::uint32_t entries) {
+    std::uint32_t i = 0;
+    if (isPlainLine(c, entries)) {
+        Pair low = {0.0, 1.0};
+        Pair high = {2.0, 3.0};
+        const Pair four = {4.0, 4.0};
+        for (; entries - i >= 4; i += 4) {
+            const Words words = plainLineAt(c, low, high);
+            for (std::size_t t = 0; t < Count; ++t) {
+                std::memcpy(tables[t] + i, &words, sizeof words);
+            }
+            low += four;
+            high += four;
+        }
+    }
+    for (; i < entries; ++i) {
+        const auto entry = curveEntry(c, i);
+        for (std::size_t t = 0; t < Count; ++t) {
+            tables[t][i] = entry;
+        }
     }
 }
 
@@ -74,14 +158,30 @@ void applyLutProcessing(const Port& p) {
     if (p.values.lutType != kLutTypeProcessing) {
         return;
     }
-    const auto channels = channelsOf(p);
     const auto& d = p.description();
-    auto& first = p.values.*channels.front().table;
-    computeLutCurve(first, d.lutInBits, d.lutOutBits, p.values.processingGain,
-                    p.values.processingGamma, p.values.processingOffset, p.values.processingInvert);
+    const std::uint32_t entries = std::uint32_t{1} << d.lutInBits;
+    const std::uint32_t maximum = (std::uint32_t{1} << d.lutOutBits) - 1;
+    const Curve curve{p.values.processingGain,
+                      p.values.processingOffset,
+                      1.0 / p.values.processingGamma,
+                      static_cast<double>(entries - 1),
+                      static_cast<double>(maximum),
+                      maximum,
+                      p.values.processingInvert == 1 ? maximum : 0};
+    const auto channels = channelsOf(p);
+    std::array<std::uint32_t*, 3> tables{};
+    for (std::size_t t = 0; t < channels.size(); ++t) {
+        auto& table = p.values.*channels[t].table;
+        if (table.size() != entries) {
+            table.reset(entries);
+        }
+        tables[t] = table.overwrite();
+    }
     // The colour tables are equal.
-    for (const auto& c : channels.subspan(1)) {
-        p.values.*c.table = first;
+    if (channels.size() == 3) {
+        fillCurve<3>(curve, tables.data(), entries);
+    } else {
+        fillCurve<1>(curve, tables.data(), entries);
     }
     for (const auto& c : channels) {
         writeTable(p, c);

@@ -63,11 +63,12 @@ Status setEntry(Port& p, const void* record, bool throwOnError) {
     if (v.index >= table.size() || value > lutValueMax(p)) {
         return FG_ERROR_VALUE_NOT_ALLOWED;
     }
-    const auto old = table[v.index];
-    table[v.index] = value;
+    std::uint32_t& entry = table.writable()[v.index];
+    const auto old = entry;
+    entry = value;
     return writeOrRestore(
         throwOnError, [&] { p.write(C.key, &v, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT); },
-        [&] { table[v.index] = old; });
+        [&] { entry = old; });
 }
 
 template <const Channel& C>
@@ -109,12 +110,12 @@ Status setRun(Port& p, const void* record, bool throwOnError) {
             return FG_ERROR_VALUE_NOT_ALLOWED;
         }
     }
-    const auto first = table.begin() + r.startIndex;
+    std::uint32_t* const first = table.writable() + r.startIndex;
     std::vector<std::uint32_t> old(first, first + r.count);
     std::copy(values.begin(), values.end(), first);
     // The design receives this run only, from the table (never a null
     // pointer, also for an empty run).
-    const FieldAccessRecord run{r.elementType, r.startIndex, r.count, &*first};
+    const FieldAccessRecord run{r.elementType, r.startIndex, r.count, first};
     return writeOrRestore(
         throwOnError, [&] { p.write(C.key, &run, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS); },
         [&] { std::copy(old.begin(), old.end(), first); });

@@ -54,8 +54,9 @@ void applyLutContent(const Port& p, const std::string& path) {
     // Entries beyond the file's keep their values.
     for (std::size_t i = 0; i < channels.size(); ++i) {
         auto& table = p.values.*channels[i].table;
-        std::copy_n(read[i].values.begin(), std::min(read[i].values.size(), table.size()),
-                    table.begin());
+        const auto count = std::min(read[i].values.size(), table.size());
+        std::copy_n(read[i].values.begin(), count,
+                    count == table.size() ? table.overwrite() : table.writable());
     }
     for (const auto& c : channels) {
         writeTable(p, c);

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "handlers/Port.h"
+#include "handlers/lut/LutTable.h"
 
 namespace qvex::handlers::lut {
 
@@ -19,7 +19,7 @@ inline constexpr std::int32_t kLutTypeProcessing = 3;  // from the curve
 // One table of a port: where the record keeps it, the design parameter that
 // receives it, and its channel id in a lookup-table file.
 struct Channel {
-    std::vector<std::uint32_t> PortParameters::*table;
+    LutTable PortParameters::*table;
     applet::DesignKey key;
     std::int32_t fileId;
 };

@@ -291,6 +291,12 @@ void getPassive(Port& p, std::int32_t* out) {
 
 }  // namespace
 
+void adoptStoredFrameRate(const Port& p) noexcept {
+    if (p.values.cameraSimulatorSelectMode == FrameRate) {
+        p.state.simulator.simFrameRate = p.values.cameraSimulatorFrameRate;
+    }
+}
+
 constinit const HandlerBinding CameraSimulatorPixelFrequency{setPixelFrequency, getPixelFrequency};
 constinit const HandlerBinding CameraSimulatorLineRate{setLineRate, getLineRate};
 constinit const HandlerBinding CameraSimulatorFrameRate{setFrameRate, getFrameRate};

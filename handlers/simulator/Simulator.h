@@ -1,5 +1,6 @@
 // The camera-simulator family. What the other families use of it: the range
-// updaters of the simulator's sizes and rates.
+// updaters of the simulator's sizes and rates, and what a configuration load
+// needs of it.
 #pragma once
 
 #include "handlers/Port.h"
@@ -12,5 +13,12 @@ void updateCameraSimulatorHeightMax(const Port& p) noexcept;
 void updateCameraSimulatorFrameGapMax(const Port& p) noexcept;
 void updateCameraSimulatorLineRateMax(const Port& p) noexcept;
 void updateCameraSimulatorFrameRateMax(const Port& p) noexcept;
+
+// A configuration load stores the simulator's sizes, gaps and rates without
+// their setters; the select mode's setter then applies the stored sizes and
+// gaps, and in frame-rate mode the rate the last timing change left. Called
+// between the two, this makes that rate the stored one, so that the file's
+// frame rate is not lost.
+void adoptStoredFrameRate(const Port& p) noexcept;
 
 }  // namespace qvex::handlers

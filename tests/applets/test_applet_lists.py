@@ -157,6 +157,93 @@ SDK_COUNTS = {"Tarvik": 161, "Selmor": 162, "Dunvel": 157, "Harlox": 165, "Perni
 
 
 # ---------------------------------------------------------------------------
+# Keys of the configuration files' port sections, with the passes a load
+# reads them in ("both", "pass1", "pass2", or "save": never)
+
+def keys(read: str, *names: str) -> list[tuple[str, str]]:
+    return [("FG_" + n, read) for n in names]
+
+
+AREA_KEYS_HEAD = (
+    keys("both", "TIMEOUT") + keys("save", "DEBUGSOURCE", "DEBUGINENABLE")
+    + keys("both", "DEBUGFILE") + keys("save", "DEBUGOUTENABLE")
+    + keys("both", "PIXELFORMAT", "CXP_TRIGGER_PACKET_MODE", "VANTAGEPOINT", "SENSORWIDTH",
+           "SENSORHEIGHT", "WIDTH", "HEIGHT", "XOFFSET", "YOFFSET", "FORMAT", "BITALIGNMENT",
+           "CUSTOM_BIT_SHIFT_RIGHT", "CAMERASIMULATOR_ENABLE")
+    + keys("pass1", "CAMERASIMULATOR_WIDTH", "CAMERASIMULATOR_LINE_GAP",
+           "CAMERASIMULATOR_HEIGHT", "CAMERASIMULATOR_FRAME_GAP")
+    + keys("both", "CAMERASIMULATOR_PATTERN", "CAMERASIMULATOR_PATTERN_OFFSET",
+           "CAMERASIMULATOR_ROLL", "CAMERASIMULATOR_SELECT_MODE")
+    + keys("pass1", "CAMERASIMULATOR_PIXEL_FREQUENCY", "CAMERASIMULATOR_LINERATE",
+           "CAMERASIMULATOR_FRAMERATE")
+    + keys("both", "CAMERASIMULATOR_TRIGGER_MODE")
+    + keys("save", "CAMERASIMULATOR_ACTIVE", "CAMERASIMULATOR_PASSIVE")
+    + keys("both", "IMG_SELECT_PERIOD", "IMG_SELECT")
+)
+LUT_KEYS = keys("both", "LUT_TYPE") + keys("pass1", "LUT_CUSTOM_FILE", "PROCESSING_OFFSET",
+                                           "PROCESSING_GAIN", "PROCESSING_GAMMA",
+                                           "PROCESSING_INVERT")
+SCALING_KEYS_BAYER = keys("both", "SCALINGFACTOR_GREEN", "SCALINGFACTOR_RED",
+                          "SCALINGFACTOR_BLUE")
+SCALING_KEYS_RGB = keys("both", "SCALINGFACTOR_RED", "SCALINGFACTOR_BLUE", "SCALINGFACTOR_GREEN")
+LUT_ENABLE_KEY = keys("both", "LUT_ENABLE")
+AREA_TRIGGER_KEYS = (
+    keys("pass2", "AREATRIGGERMODE", "TRIGGERSTATE")
+    + keys("both", "TRIGGER_FRAMESPERSECOND", "TRIGGERIN_DEBOUNCE", "TRIGGERIN_SRC",
+           "TRIGGERIN_POLARITY", "TRIGGERIN_DOWNSCALE", "TRIGGERIN_DOWNSCALE_PHASE",
+           "TRIGGERIN_STATS_SOURCE", "TRIGGERIN_STATS_POLARITY", "TRIGGER_MULTIPLY_PULSES",
+           "TRIGGERQUEUE_MODE", "TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD",
+           "TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD")
+    + keys("both", *(f"TRIGGER_PULSEFORMGEN{g}_{n}" for g in range(4)
+                     for n in ("DOWNSCALE", "DOWNSCALE_PHASE", "DELAY", "WIDTH")))
+    + keys("both", "TRIGGERCAMERA_OUT_SELECT", *(f"TRIGGERCAMERA_GPO{s}" for s in range(8)))
+    + keys("both", *(f"TRIGGEROUT_SELECT_GPO_{s}" for s in range(8)),
+           "TRIGGEROUT_SELECT_FRONT_GPO_0", "TRIGGEROUT_SELECT_FRONT_GPO_1",
+           "TRIGGEROUT_STATS_SOURCE", "TRIGGER_OUTPUT_EVENT_SELECT")
+)
+# The line trigger's settings up to its outputs, without the busy read-out
+# and the software trigger pulse.
+LINE_TRIGGER_SETTINGS = [n for n in LINE_TRIGGER[:LINE_TRIGGER.index("FG_TRIGGEROUT_GPO_0_SOURCE")]
+                         if n not in ("FG_IMGTRIGGER_IS_BUSY", "FG_SENDSOFTWARETRIGGER")]
+LINE_TRIGGER_KEYS = (
+    [(n, "both") for n in LINE_TRIGGER_SETTINGS]
+    + keys("both", *(f"TRIGGEROUT_GPO_{s}_{n}" for s in range(8)
+                     for n in ("SOURCE", "POLARITY")))
+    + keys("both", *(f"TRIGGEROUT_FRONT_GPO_{s}_{n}" for s in range(2)
+                     for n in ("SOURCE", "POLARITY")))
+    + keys("both", "DIGIO_OUTPUT") + keys("save", "DIGIO_INPUT")
+    + [key for a in range(2) for key in
+       keys("both", f"SIGNAL_ANALYZER_{a}_SOURCE", f"SIGNAL_ANALYZER_{a}_POLARITY")
+       + keys("save", *(f"SIGNAL_ANALYZER_{a}_{n}" for n in (
+           "PERIOD_CURRENT", "PERIOD_MAX", "PERIOD_MIN", "PULSE_COUNT")))]
+    + keys("save", "SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE") + keys("both", "SIGNAL_ANALYZER_CLEAR")
+    + keys("both", *(f"CUSTOM_SIGNAL_EVENT_{e}_{n}" for e in range(2)
+                     for n in ("SOURCE", "POLARITY")))
+)
+
+TARVIK_KEYS = AREA_KEYS_HEAD + LUT_KEYS + SCALING_KEYS_BAYER + AREA_TRIGGER_KEYS
+RGB_AREA_KEYS = AREA_KEYS_HEAD + LUT_ENABLE_KEY + LUT_KEYS + SCALING_KEYS_RGB + AREA_TRIGGER_KEYS
+GRAY_AREA_KEYS = AREA_KEYS_HEAD + LUT_ENABLE_KEY + LUT_KEYS + AREA_TRIGGER_KEYS
+LINE_KEYS = AREA_KEYS_HEAD + SCALING_KEYS_RGB + LUT_ENABLE_KEY + LUT_KEYS + LINE_TRIGGER_KEYS
+GRAY_LINE_KEYS = AREA_KEYS_HEAD + LUT_ENABLE_KEY + LUT_KEYS + LINE_TRIGGER_KEYS
+
+
+def without(names: list[tuple[str, str]], name: str) -> list[tuple[str, str]]:
+    return [k for k in names if k[0] != name]
+
+
+EXPECTED_KEYS = {
+    "Tarvik": TARVIK_KEYS, "Quobel": TARVIK_KEYS,
+    "Selmor": RGB_AREA_KEYS, "Ristan": RGB_AREA_KEYS,
+    "Dunvel": GRAY_AREA_KEYS, "Zandor": without(GRAY_AREA_KEYS, "FG_LUT_ENABLE"),
+    "Harlox": LINE_KEYS, "Velmok": LINE_KEYS,
+    "Pernid": GRAY_LINE_KEYS, "Fennic": without(GRAY_LINE_KEYS, "FG_LUT_ENABLE"),
+}
+KEY_COUNTS = {"Tarvik": 94, "Selmor": 95, "Dunvel": 92, "Harlox": 114, "Pernid": 111,
+              "Quobel": 94, "Ristan": 95, "Velmok": 114, "Zandor": 91, "Fennic": 110}
+
+
+# ---------------------------------------------------------------------------
 # Design-parameter lists
 
 # colour variant: lookup-table entries closing each camera block, colour pairs
@@ -423,6 +510,16 @@ class SdkLists(unittest.TestCase):
         self.assertEqual(empty, ["FG_TRANSFER_LEN", "FG_NR_OF_PROCESSES", "FG_NR_OF_DMAS",
                                  "FG_NR_OF_CAMS", "FG_DMA_PORT", "FG_CAM_PORT",
                                  "FG_APC_STOP_TIMEOUT"])
+
+
+class ConfigKeyLists(unittest.TestCase):
+    def test_every_applet_derives_its_keys_in_file_order(self):
+        for name, expected in EXPECTED_KEYS.items():
+            with self.subTest(applet=name):
+                actual = [(k.name, k.read) for k in model.load_applet(APPLETS, name).config_keys]
+                self.assertIsNone(first_mismatch([f"{n} {r}" for n, r in expected],
+                                                 [f"{n} {r}" for n, r in actual]))
+                self.assertEqual(len(actual), KEY_COUNTS[name])
 
 
 class DesignLists(unittest.TestCase):

@@ -160,10 +160,28 @@ class Catalogue(GeneratorCase):
          'handler = "Width"', 'set = "handler"\nget = "handler"',
          ["FG_WIDTH", "a handler treatment needs 'handler'"]),
         ("a listed parameter nobody serves", "shared/sdk_parameters.toml",
-         'handler = "Width"\n', '', ["'FG_WIDTH'", "no handler or treatment"]),
+         'handler = "DebugInsert"\n', '', ["'FG_DEBUGINSERT'", "no handler or treatment"]),
         ("a set refused against the information's access", "shared/sdk_parameters.toml",
-         'handler = "Timeout"\n', 'handler = "Timeout"\nset = "readonly"\nget = "handler"\n',
-         ["'FG_TIMEOUT'", "refuses a set", "access 7"]),
+         'handler = "TriggerInStatsPulseCountClear"\n',
+         'handler = "TriggerInStatsPulseCountClear"\nset = "readonly"\nget = "handler"\n',
+         ["'FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR'", "refuses a set", "access 7"]),
+        ("a configuration key read in no known way", "shared/sdk_parameters.toml",
+         'start = 1000000\nconfig = "both"', 'start = 1000000\nconfig = "sometimes"',
+         ["FG_TIMEOUT", "config 'sometimes' is not one of"]),
+        ("a loaded configuration key without a setter", "shared/sdk_parameters.toml",
+         'handler = "Gpi"\nset = "readonly"', 'handler = "Gpi"\nset = "readonly"\nconfig = "both"',
+         ["FG_GPI", "hands the value to a setter"]),
+        ("a configuration key stored without a field", "shared/sdk_parameters.toml",
+         'handler = "CameraSimulatorActive"\nset = "readonly"\nconfig = "save"',
+         'handler = "CameraSimulatorActive"\nset = "readonly"\nconfig = "pass1"',
+         ["FG_CAMERASIMULATOR_ACTIVE", "no field caches it"]),
+        ("a configuration key of a 64-bit field", "shared/sdk_parameters.toml",
+         'field = "debugWritePixel"\ntype = "uint64"\nstart = 0',
+         'field = "debugWritePixel"\ntype = "uint64"\nstart = 0\nconfig = "save"',
+         ["FG_DEBUGWRITEPIXEL", "a uint64 field has no configuration form"]),
+        ("an optional key that is no key", "shared/sdk_parameters.toml",
+         'handler = "Gpi"\nset = "readonly"', 'handler = "Gpi"\nset = "readonly"\n'
+         'config_optional = true', ["FG_GPI", "config_optional is true only beside 'config'"]),
         ("applet start of a parameter without a field", "Harlox/applet.toml",
          "FG_CAMERASIMULATOR_SELECT_MODE = 1 }", "FG_CAMERASIMULATOR_SELECT_MODE = 1, FG_GPI = 3 }",
          ["Harlox/applet.toml", "[record] start.FG_GPI", "no record field"]),
@@ -193,7 +211,7 @@ class Catalogue(GeneratorCase):
         record = (self.out / "handlers" / "PortParameters.h").read_text()
         self.assertIn("    std::int32_t width = 1024;  // FG_WIDTH\n", record)
         self.assertIn("    std::array<double, 4> pulseFormGenWidth{4.0, 4.0, 4.0, 4.0};", record)
-        self.assertIn("    std::vector<std::uint32_t> lutValueRed;  // FG_LUT_VALUE_RED\n", record)
+        self.assertIn("    handlers::lut::LutTable lutValueRed;  // FG_LUT_VALUE_RED\n", record)
         bindings = (self.out / "handlers" / "Bindings.h").read_text()
         self.assertIn("extern const HandlerBinding Width;  // FG_WIDTH\n", bindings)
         ids = (self.out / "registry" / "SdkId.h").read_text()
@@ -212,6 +230,79 @@ class Catalogue(GeneratorCase):
                       'nullptr},', harlox)
         self.assertIn('{100, "FG_WIDTH", SetTreatment::Handler, GetTreatment::Handler, '
                       '&handlers::Width},', harlox)
+
+
+class ConfigKeys(GeneratorCase):
+    """Each applet's configuration-file keys: its [sdk] list filtered by the
+    catalogue's config key, with the value type, the passes a load reads them
+    in, the record field and the checks pass 1 takes from the parameter
+    information."""
+
+    def rows(self, name: str) -> list[str]:
+        self.assertEqual(self.generate(name).returncode, 0)
+        text = (self.out / name / "description.cpp").read_text()
+        table = re.search(r"ConfigKeyDef configKeys\[\] = \{\n(.*?)\n\};", text, re.S).group(1)
+        return re.split(r"\n(?=    \{)", table)
+
+    def test_keys_carry_their_type_passes_field_and_checks(self):
+        rows = self.rows("Tarvik")
+        self.assertEqual(len(rows), 94)
+        by_name = {re.match(r'    \{"(\w+)"', row).group(1): row for row in rows}
+        self.assertEqual(list(by_name)[:6], ["FG_TIMEOUT", "FG_DEBUGSOURCE", "FG_DEBUGINENABLE",
+                                             "FG_DEBUGFILE", "FG_DEBUGOUTENABLE", "FG_PIXELFORMAT"])
+        expected = {
+            # fixed limits
+            "FG_TIMEOUT": 'ConfigType::Int32, ConfigRead::Both, false, &handlers::Timeout,\n'
+                          '     [](PortParameters& r) -> ConfigField { return &r.timeout; },\n'
+                          '     {.kind = ConfigCheckKind::Unsigned, .hasMinimum = true, '
+                          '.minimum = 2.0, .hasMaximum = true, .maximum = 2147483646.0}}',
+            # limits that change at run time: the minimum and the step
+            "FG_WIDTH": 'ConfigType::Int32, ConfigRead::Both, false, &handlers::Width,\n'
+                        '     [](PortParameters& r) -> ConfigField { return &r.width; },\n'
+                        '     {.kind = ConfigCheckKind::Unsigned, .hasMinimum = true, '
+                        '.minimum = 16.0, .quantum = 8}}',
+            "FG_DEBUGFILE": 'ConfigType::Text, ConfigRead::Both, true, &handlers::DebugFile,\n'
+                            '     [](PortParameters& r) -> ConfigField { return &r.debugFile; },'
+                            '\n     {.kind = ConfigCheckKind::None}}',
+            "FG_DEBUGSOURCE": 'ConfigType::Int32, ConfigRead::Save, false, &handlers::DebugSource,'
+                              '\n     nullptr,\n     {.kind = ConfigCheckKind::None}}',
+            "FG_CAMERASIMULATOR_FRAMERATE":
+                'ConfigType::Double, ConfigRead::Pass1, false, '
+                '&handlers::CameraSimulatorFrameRate,\n'
+                '     [](PortParameters& r) -> ConfigField { return &r.cameraSimulatorFrameRate; },'
+                '\n     {.kind = ConfigCheckKind::Real, .hasMinimum = true, .minimum = 0.1}}',
+            "FG_TRIGGER_PULSEFORMGEN1_DELAY":
+                'ConfigType::Double, ConfigRead::Both, false, '
+                '&handlers::TriggerPulseFormGen1Delay,\n'
+                '     [](PortParameters& r) -> ConfigField { return &r.pulseFormGenDelay[1]; },\n'
+                '     {.kind = ConfigCheckKind::Real, .hasMinimum = true, .minimum = 0.0, '
+                '.hasMaximum = true, .maximum = 34000000.0}}',
+            "FG_AREATRIGGERMODE": 'ConfigType::Int32, ConfigRead::Pass2, false, '
+                                  '&handlers::AreaTriggerMode,\n     nullptr,\n'
+                                  '     {.kind = ConfigCheckKind::None}}',
+            "FG_FORMAT": 'ConfigType::Int32, ConfigRead::Both, false, &handlers::Format,\n'
+                         '     [](PortParameters& r) -> ConfigField { return &r.format; },\n'
+                         '     {.kind = ConfigCheckKind::Table, '
+                         '.table = ValueTableId::OutputFormat}}',
+        }
+        for name, text in expected.items():
+            with self.subTest(name):
+                self.assertEqual(by_name[name], f'    {{"{name}", {text},')
+        # A read-out has no field: its value type is its information's.
+        line = [r for r in self.rows("Harlox") if "PULSE_COUNT_DIFFERENCE" in r]
+        self.assertIn("ConfigType::Int64, ConfigRead::Save", line[0])
+
+    def test_a_loaded_key_needs_a_value_type_a_load_can_read(self):
+        self.edit("shared/sdk_parameters.toml", 'handler = "SignalAnalyzerPulseCountDifference"\n'
+                  'set = "readonly"\nconfig = "save"',
+                  'handler = "SignalAnalyzerPulseCountDifference"\nconfig = "pass2"')
+        self.edit("shared/parameter_info.toml",
+                  'name = "FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE", kind = "s64", access = 1',
+                  'name = "FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE", kind = "s64", access = 7')
+        result = self.generate("Harlox")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE", result.stderr)
+        self.assertIn("a 64-bit value is saved, never loaded", result.stderr)
 
 
 class Defaults(GeneratorCase):
@@ -262,6 +353,11 @@ class Defaults(GeneratorCase):
                          [("Timeout", "FG_TIMEOUT", "600", "Int32", "5000"),
                           ("Width", "FG_WIDTH", "100", "Int32", "512")])
         self.assertIn("{defaultsPort0, defaultsPort1}", text)
+        # The tests' table holds the same calls, port by port.
+        rows = (self.out / "Tarvik" / "defaults.inc").read_text()
+        self.assertEqual(re.findall(r"^QVEX_DEFAULT\((.*)\)$", rows, re.M),
+                         ['0, "FG_TIMEOUT", 600, Int32, 5000', '0, "FG_WIDTH", 100, Int32, 512',
+                          '1, "FG_WIDTH", 100, Int32, 256'])
 
 
 class Image(GeneratorCase):

@@ -29,9 +29,12 @@ TEST_F(ConfigFileTest, SaveWritesTheHeaderAndLoadAcceptsItBack) {
     const auto file = (folder.path() / "camera.grc").string();
     EXPECT_EQ(applet->Fg_saveConfig(applet.handle(), file.c_str()), 0);
     EXPECT_EQ(applet->Fg_getLastErrorNumber(applet.handle()), 0);
-    EXPECT_EQ(contentOf(file),
-              "[Kamerasektion]\n\nConfigFileVersion=2.0;\nHersteller='Norvalt GmbH';\n"
-              "Typ='Selmor';\nVersion='2.4';\nLoadAppletId=0;\nAktivePort=0;\n");
+    // The header, then the port sections.
+    EXPECT_EQ(contentOf(file).rfind(
+                  "[Kamerasektion]\n\nConfigFileVersion=2.0;\nHersteller='Norvalt GmbH';\n"
+                  "Typ='Selmor';\nVersion='2.4';\nLoadAppletId=0;\nAktivePort=0;\n\n[Port A]\n",
+                  0),
+              0u);
     EXPECT_EQ(applet->Fg_loadConfig(applet.handle(), file.c_str()), 0);
     // Neither touches the host's locale.
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
@@ -51,11 +54,12 @@ TEST_F(ConfigFileTest, RefusalsCarryTheirCodes) {
     const std::string otherApplet =
         "[Kamerasektion]\n\nConfigFileVersion=2.0;\nHersteller='Norvalt GmbH';\nTyp='Quobel';\n"
         "Version='2.5';\nLoadAppletId=0;\nAktivePort=0;\n";
-    const std::string otherVersion =
-        "[Kamerasektion]\n\nConfigFileVersion=2.0;\nHersteller='Norvalt GmbH';\nTyp='Tarvik';\n"
-        "Version='9.9';\nLoadAppletId=0;\nAktivePort=0;\n";
-    const std::string noPort =
-        "[Kamerasektion]\n\nHersteller='Norvalt GmbH';\nTyp='Tarvik';\n";
+    // A file of the applet's own that names another version.
+    const auto own = (folder.path() / "own.grc").string();
+    ASSERT_EQ(applet->Fg_saveConfig(h, own.c_str()), 0);
+    std::string otherVersion = contentOf(own);
+    otherVersion.replace(otherVersion.find("Version='2.6'"), 13, "Version='9.9'");
+    const std::string noPort = "[Kamerasektion]\n\nHersteller='Norvalt GmbH';\nTyp='Tarvik';\n";
     const Case cases[] = {
         {"save without the extension", "camera.txt", nullptr, true, FG_ERROR_FILE_NOT_WRITABLE},
         {"save into a missing folder", "missing/camera.grc", nullptr, true,
@@ -64,8 +68,7 @@ TEST_F(ConfigFileTest, RefusalsCarryTheirCodes) {
         {"load without the extension", "camera.cfg", "x", false, FG_ERROR_FILE_MISSING},
         {"load of another applet's file", "quobel.grc", otherApplet.c_str(), false,
          FG_ERROR_CONFIG_REJECTED},
-        {"load without AktivePort", "noport.grc", noPort.c_str(), false,
-         FG_ERROR_CONFIG_REJECTED},
+        {"load without AktivePort", "noport.grc", noPort.c_str(), false, FG_ERROR_CONFIG_REJECTED},
         {"load of another version", "version.grc", otherVersion.c_str(), false, 0},
     };
     for (const auto& c : cases) {
@@ -119,9 +122,10 @@ TEST_F(ConfigFileTest, SaveReplacesAnExistingFileWhole) {
     folder.write("camera.grc", std::string(5000, 'x'));
     const auto file = (folder.path() / "camera.grc").string();
     EXPECT_EQ(applet->Fg_saveConfig(applet.handle(), file.c_str()), 0);
-    EXPECT_EQ(contentOf(file),
-              "[Kamerasektion]\n\nConfigFileVersion=2.0;\nHersteller='Norvalt GmbH';\n"
-              "Typ='Quobel';\nVersion='2.5';\nLoadAppletId=0;\nAktivePort=0;\n");
+    const std::string text = contentOf(file);
+    EXPECT_EQ(text.rfind("[Kamerasektion]\n\nConfigFileVersion=2.0;\n", 0), 0u);
+    EXPECT_EQ(text.find('x'), std::string::npos);
+    EXPECT_TRUE(text.ends_with("\nFG_TRIGGER_OUTPUT_EVENT_SELECT=0;\n"));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         names.push_back(entry.path().filename().string());

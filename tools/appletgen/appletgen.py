@@ -14,6 +14,7 @@ Commands:
         description.cpp     its AppletDescription (registry/AppletDescription.h)
         parameter_info.cpp  its value tables, parameter-information rows and symbols
         NAME.hap            its simulated hardware-applet image
+        defaults.inc        its start-up defaults as rows of the tests' table
 
 The whole model is loaded and checked (model.py, infomodel.py) before anything
 is written; a broken invariant ends the run with status 1 and a message naming
@@ -73,6 +74,7 @@ def command_applet(args) -> None:
         f"{applet.name}.hap": image,
         "description.cpp": emit_description.render(applet, image.encode("utf-8")),
         "parameter_info.cpp": emit_info.render(applet),
+        "defaults.inc": emit_description.render_default_cases(applet),
     }
     for relative, text in files.items():
         write_if_changed(args.out_dir / relative, text)

@@ -122,9 +122,63 @@ def render_defaults(applet: Applet) -> str:
     return "\n".join(out)
 
 
+DEFAULT_CASE_KINDS = {"int32": "Int32", "uint64": "UInt64", "double": "Double",
+                      "string": "Text"}
+
+
+def render_default_cases(applet: Applet) -> str:
+    """The defaults again as rows of the tests' table, one macro call per call:
+    QVEX_DEFAULT(port, SDK name, id, kind, value). The tests define the macro
+    and read the values back through the exports."""
+    rows = [f"QVEX_DEFAULT({port}, {cpp_string(d.name)}, {d.id}, {DEFAULT_CASE_KINDS[d.type]}, "
+            f"{cpp_value(d.type, d.value)})"
+            for port, calls in enumerate(applet.defaults) for d in calls]
+    return (generated_by(f"applets/{applet.name}/{APPLET_FILE} and applets/{SHARED}/")
+            + "// The start-up defaults of each port in call order, for the tests.\n"
+            + "".join(row + "\n" for row in rows))
+
+
+CONFIG_TYPES = {"int32": "ConfigType::Int32", "int64": "ConfigType::Int64",
+                "double": "ConfigType::Double", "string": "ConfigType::Text"}
+CONFIG_READS = {"save": "ConfigRead::Save", "pass1": "ConfigRead::Pass1",
+                "pass2": "ConfigRead::Pass2", "both": "ConfigRead::Both"}
+CHECK_KINDS = {"none": "None", "table": "Table", "unsigned": "Unsigned", "signed": "Signed",
+               "real": "Real"}
+
+
+def render_config_check(check) -> str:
+    parts = [f".kind = ConfigCheckKind::{CHECK_KINDS[check.kind]}"]
+    if check.table is not None:
+        parts.append(f".table = ValueTableId::{check.table}")
+    if check.limits is not None:
+        minimum, maximum = check.limits
+        parts += [".hasMinimum = true", f".minimum = {cpp_value('double', minimum)}"]
+        if maximum is not None:
+            parts += [".hasMaximum = true", f".maximum = {cpp_value('double', maximum)}"]
+    if check.quantum != 1:
+        parts.append(f".quantum = {check.quantum}")
+    return "{" + ", ".join(parts) + "}"
+
+
+def render_config_keys(applet: Applet) -> str:
+    """The port sections' keys, each with the accessor of its record field."""
+    rows = []
+    for k in applet.config_keys:
+        field = (f"[](PortParameters& r) -> ConfigField {{ return &r.{k.field}; }}"
+                 if k.field else "nullptr")
+        rows.append(f"    {{{cpp_string(k.name)}, {CONFIG_TYPES[k.type]}, {CONFIG_READS[k.read]}, "
+                    f"{'true' if k.optional else 'false'}, &handlers::{k.handler},\n"
+                    f"     {field},\n     {render_config_check(k.check)}}},")
+    if not rows:
+        return "constexpr std::span<const ConfigKeyDef> configKeys{};\n"
+    return "constexpr ConfigKeyDef configKeys[] = {\n" + "\n".join(rows) + "\n};\n"
+
+
 def render(applet: Applet, image: bytes) -> str:
     sdk = "\n".join(f"    {{{cpp_string(n)}, {i}, {cpp_string(d)}}},  // {k}"
                     for k, (n, i, d) in enumerate(applet.sdk))
+    by_name = sorted(range(len(applet.sdk)), key=lambda k: applet.sdk[k][0].encode("utf-8"))
+    sdk_by_name = "\n".join(f"    {k},  // {applet.sdk[k][0]}" for k in by_name)
     design = "\n".join(f"    {{{cpp_string(n)}, {t}, {ACCESS_CPP[a]}}},  // {k}"
                        for k, (n, t, a) in enumerate(applet.design))
     events = "\n".join(f"    {{{cpp_string(d)}, {cpp_string(s)}}},"
@@ -147,6 +201,7 @@ def render(applet: Applet, image: bytes) -> str:
 
 #include "handlers/Bindings.h"
 #include "handlers/PortParameters.h"
+#include "handlers/ValueTableId.h"
 #include "registry/AppletDescription.h"
 
 namespace qvex::applet {{
@@ -154,6 +209,10 @@ namespace {{
 
 constexpr SdkParameterDef sdkParameters[] = {{
 {sdk}
+}};
+
+constexpr std::uint16_t sdkByName[] = {{
+{sdk_by_name}
 }};
 
 constexpr DesignParameterDef designParameters[] = {{
@@ -187,6 +246,7 @@ void recordStarts(PortParameters& r, std::uint32_t port) {{
 }}
 
 {render_defaults(applet)}
+{render_config_keys(applet)}
 constexpr std::uint8_t icon[] = {{
 {byte_rows(icon)}
 }};
@@ -199,6 +259,7 @@ constexpr AppletDescription description{{
     {SCANS[applet.scan]},
     {COLOURS[applet.colour]},
     sdkParameters,
+    sdkByName,
     designParameters,
     eventPairs,
     designKeySlots,
@@ -221,6 +282,7 @@ constexpr AppletDescription description{{
     GeometryLimits{{{g.roi_limit}, {g.right_sensor_width_cap}, {g.min_width}, {g.width_quantum},
                    {g.min_height}, {g.height_limit}, {g.dram_banks}}},
     CameraSimulatorLimits{{{c.pixels_per_clock}, {c.width_limit}, {c.max_pixel_rate!r}}},
+    configKeys,
 }};
 
 }}  // namespace

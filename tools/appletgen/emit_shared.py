@@ -7,7 +7,7 @@ from cppwriter import cpp_string, cpp_value, generated_by
 from model import CATALOGUE_FILE, SHARED, Shared
 
 FIELD_CPP = {"int32": "std::int32_t", "uint64": "std::uint64_t", "double": "double",
-             "string": "std::string", "lut": "std::vector<std::uint32_t>"}
+             "string": "std::string", "lut": "handlers::lut::LutTable"}
 
 
 def render_design_keys(keys: dict[str, str]) -> str:
@@ -139,7 +139,8 @@ def render_record(shared: Shared) -> str:
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "handlers/lut/LutTable.h"
 
 namespace qvex {{
 

@@ -3,7 +3,8 @@
 Part of the model (model.py): load_tables() reads applets/shared/
 value_tables.toml once; fill() gives an applet its tables per port, its
 parameter-information rows (applets/shared/parameter_info.toml with the
-applet's own limits) and its enumeration symbols, checking each invariant.
+applet's own limits), the plan by which each port's records are laid out,
+and its enumeration symbols, checking each invariant.
 """
 
 from __future__ import annotations
@@ -87,6 +88,7 @@ def fill(applet: Applet, applets_dir: Path) -> None:
     applet.info_rows = applet_rows(applets_dir, applet.shared.info_data, traits, applet.tables)
     applet.symbols = enumeration_symbols(applets_dir / SHARED / CONTENT_FILE, applet.info_rows,
                                          applet.tables)
+    applet.info_plan = info_plan(applets_dir / SHARED / CONTENT_FILE, applet.info_rows)
 
 
 def check_when(path: Path, entry: dict, where: str, allowed: set[str]) -> tuple[str, ...]:
@@ -403,6 +405,53 @@ def renumber(rows: list[Row], kept: list[bool]) -> list[Row]:
             index[old] = len(out)
             out.append(dataclasses.replace(row, parent=index.get(row.parent, -1)))
     return out
+
+
+@dataclasses.dataclass(frozen=True)
+class PlacedRow:
+    """Where a row's record stands in its parent and, for a category, where its
+    children's pointers start in the port's child slots."""
+    depth: int  # categories: 0 for a root; parameters keep 0
+    index_in_parent: int  # 0 for a root
+    child_count: int
+    first_child: int
+
+
+@dataclasses.dataclass(frozen=True)
+class InfoPlan:
+    """Each port's records in one allocation: a record per row, in row order,
+    then the child pointers of every category, category by category."""
+    placed: list[PlacedRow]
+    child_slots: int
+    by_id: list[tuple[int, int]]  # (SDK id, row) of every parameter row, sorted by id
+
+
+def info_plan(path: Path, rows: list[Row]) -> InfoPlan:
+    """Rows come parent first; a parameter's id finds its record."""
+    children: list[list[int]] = [[] for _ in rows]
+    depth = [0] * len(rows)
+    for index, row in enumerate(rows):
+        if row.parent >= 0:
+            children[row.parent].append(index)
+            if row.kind == "category":
+                depth[index] = depth[row.parent] + 1
+    index_in_parent = [0] * len(rows)
+    for kids in children:
+        for position, kid in enumerate(kids):
+            index_in_parent[kid] = position
+    placed, slot = [], 0
+    for index, kids in enumerate(children):
+        placed.append(PlacedRow(depth[index], index_in_parent[index], len(kids), slot))
+        slot += len(kids)
+    by_id: dict[int, int] = {}
+    for index, row in enumerate(rows):
+        if row.kind == "category":
+            continue
+        if row.id in by_id:
+            raise DescriptionError(path, f"'{row.name}' has the id {row.id} of "
+                                   f"'{rows[by_id[row.id]].name}'")
+        by_id[row.id] = index
+    return InfoPlan(placed, slot, sorted(by_id.items()))
 
 
 def enumeration_symbols(path: Path, rows: list[Row],

@@ -39,8 +39,12 @@ GET_TREATMENTS = ("handler", "runtime", "nr_of_processes", "param_descr")
 # Gets the SDK runtime answers itself: such parameters have no record of their own.
 RUNTIME_GETS = ("runtime", "nr_of_processes")
 FIELD_TYPES = ("int32", "uint64", "double", "string", "lut")
+# How a configuration load reads a key: in both passes, in one, or never.
+CONFIG_READS = ("both", "pass1", "pass2", "save")
+# Field types a configuration file carries.
+CONFIG_FIELD_TYPES = ("int32", "double", "string")
 CATALOGUE_KEYS = {"id", "description", "handler", "set", "get", "unlisted", "field", "type",
-                  "start"}
+                  "start", "config", "config_optional"}
 FIELD = re.compile(r"^([a-z][A-Za-z0-9]*)(?:\[(\d+)\])?$")
 
 DESIGN_PREFIX = re.compile(r"^Device1_Process(\d+)_(.+)$")
@@ -114,6 +118,8 @@ class CatalogueEntry:
     field: str | None = None  # record field path, "name" or "name[i]"
     type: str | None = None  # a FIELD_TYPES word
     start: object = None
+    config: str | None = None  # a CONFIG_READS word: a key of configuration files
+    config_optional: bool = False  # a load takes a port section without it
 
     def handler(self, scan: str) -> str | None:
         return self.handlers.get(scan)
@@ -208,8 +214,9 @@ def load_catalogue(path: Path) -> dict[str, CatalogueEntry]:
                                                                      object, where))
         elif "type" in entry or "start" in entry:
             raise DescriptionError(path, f"{where}: 'type' and 'start' belong to a 'field'")
+        config, optional = check_config(path, where, entry, set_treatment, get_treatment)
         catalogue[name] = CatalogueEntry(name, pid, text, handlers, set_treatment, get_treatment,
-                                         unlisted, field, field_type, start)
+                                         unlisted, field, field_type, start, config, optional)
     ids = {}
     for entry in catalogue.values():
         if entry.unlisted and entry.id in ids:
@@ -217,6 +224,36 @@ def load_catalogue(path: Path) -> dict[str, CatalogueEntry]:
                                    f"'{ids[entry.id]}''s")
         ids.setdefault(entry.id, entry.name)
     return catalogue
+
+
+def check_config(path: Path, where: str, entry: dict, set_treatment: str | None,
+                 get_treatment: str | None) -> tuple[str | None, bool]:
+    """A configuration key: saved through the getter, read into the field
+    (pass 1) and handed to the setter (pass 2)."""
+    config = entry.get("config")
+    optional = entry.get("config_optional", False)
+    if not isinstance(optional, bool) or (optional and config is None):
+        raise DescriptionError(path, f"{where}: config_optional is true only beside 'config'")
+    if config is None:
+        return None, False
+    if config not in CONFIG_READS:
+        raise DescriptionError(path, f"{where}: config {config!r} is not one of "
+                               + ", ".join(CONFIG_READS))
+    if get_treatment != "handler":
+        raise DescriptionError(path, f"{where}: a configuration key is saved through its getter")
+    if config in ("both", "pass2") and set_treatment != "handler":
+        raise DescriptionError(path, f"{where}: config '{config}' hands the value to a setter, "
+                               "and none serves it")
+    field_type = entry.get("type") if "field" in entry else None
+    if config in ("both", "pass1") and field_type is None:
+        raise DescriptionError(path, f"{where}: config '{config}' stores the value, and no "
+                               "field caches it")
+    if field_type is not None and field_type not in CONFIG_FIELD_TYPES:
+        raise DescriptionError(path, f"{where}: a {field_type} field has no configuration form "
+                               "(" + ", ".join(CONFIG_FIELD_TYPES) + ")")
+    if optional and config == "save":
+        raise DescriptionError(path, f"{where}: a key a load never reads is optional anyway")
+    return config, optional
 
 
 @dataclasses.dataclass
@@ -422,6 +459,28 @@ class DefaultValue:
     value: object
 
 
+@dataclasses.dataclass(frozen=True)
+class ConfigCheck:
+    """What pass 1 of a load asks of a value before it stores it: the checks
+    of its setter that need no other value."""
+    kind: str = "none"  # "none", "table", "unsigned", "signed" or "real"
+    table: str | None = None  # "table": the value table (per port)
+    limits: tuple | None = None  # (minimum, maximum or None where it changes at run time)
+    quantum: int = 1  # integers: a multiple of it
+
+
+@dataclasses.dataclass(frozen=True)
+class ConfigKey:
+    """A key of the applet's configuration-file port sections, in list order."""
+    name: str
+    type: str  # "int32", "int64", "double" or "string"
+    read: str  # a CONFIG_READS word
+    optional: bool
+    handler: str
+    field: str | None  # the record field pass 1 stores into
+    check: ConfigCheck
+
+
 @dataclasses.dataclass
 class Applet:
     name: str
@@ -444,12 +503,15 @@ class Applet:
     geometry: Geometry | None = None
     camera_simulator: CameraSimulator | None = None
     # Filled by infomodel: the value tables per port, the parameter-information
-    # rows and the enumeration symbols.
+    # rows with the plan of each port's records, and the enumeration symbols.
     tables: dict = dataclasses.field(default_factory=dict)
     info_rows: list = dataclasses.field(default_factory=list)
     symbols: list = dataclasses.field(default_factory=list)
+    info_plan: object = None  # infomodel.InfoPlan
     # The start-up defaults of each port, in call order.
     defaults: list[list[DefaultValue]] = dataclasses.field(default_factory=list)
+    # The keys of each port section of a configuration file, in list order.
+    config_keys: list[ConfigKey] = dataclasses.field(default_factory=list)
 
     @property
     def lut_length(self) -> int:
@@ -537,6 +599,7 @@ def load_applet(applets_dir: Path, name: str) -> Applet:
     infomodel.fill(applet, Path(applets_dir))
     check_dispatch(path, applet)
     applet.defaults = read_defaults(path, data.get("defaults", {}), applet)
+    applet.config_keys = config_keys(path, applet)
     return applet
 
 
@@ -921,3 +984,70 @@ def design_key_slots(applet: Applet, path: Path | str) -> dict[str, tuple[int, i
                 path, f"[design] parameters[{i}] '{name}': no port reaches it through its design "
                 f"key {enumerator_name(design_key_template(name, applet.trigger_process))}")
     return slots
+
+
+# ---------------------------------------------------------------------------
+# Configuration files
+
+# The value a configuration file carries by parameter-information kind, for a
+# key without a field, and the field types each kind agrees with.
+CONFIG_KIND_TYPES = {"u32": "int32", "s32": "int32", "enum": "int32", "double": "double",
+                     "u64": "int64", "s64": "int64", "string": "string"}
+CHECK_KINDS = {"u32": "unsigned", "s32": "signed", "double": "real"}
+
+
+def config_check(path: Path, where: str, row) -> ConfigCheck:
+    """The part of the parameter information that no run-time value changes:
+    the enumeration's table; the limits of a row whose range is fixed (range
+    1), and of a row whose limits change at run time (range 2) the minimum,
+    which the range updaters only ever raise; an integer's step, which they
+    never change."""
+    if row.kind == "enum":
+        return ConfigCheck("table", table=row.entries)
+    kind = CHECK_KINDS.get(row.kind)
+    if kind is None:
+        return ConfigCheck()
+    minimum, maximum, step = row.limits
+    limits = (minimum, maximum if row.range_class == 1 else None)
+    quantum = 1
+    if kind != "real" and step > 1:
+        # The setters take multiples of the step; the information counts its
+        # steps from the minimum. Both agree only where the minimum is one.
+        if minimum % step != 0:
+            raise DescriptionError(path, f"{where}: minimum {minimum} is no multiple of the "
+                                   f"step {step}")
+        quantum = step
+    return ConfigCheck(kind, limits=limits, quantum=quantum)
+
+
+def config_keys(path: Path, applet: Applet) -> list[ConfigKey]:
+    """The applet's [sdk] list filtered by the catalogue's config key: the
+    order of the port sections is the parameters' index order."""
+    rows = {row.name: row for row in applet.info_rows if row.kind != "category"}
+    catalogue_path = applet.shared.path(CATALOGUE_FILE)
+    keys = []
+    for i, (name, _, _) in enumerate(applet.sdk):
+        entry = applet.shared.catalogue[name]
+        if entry.config is None:
+            continue
+        where = f"[sdk] parameters[{i}] '{name}'"
+        handler = entry.handler(applet.scan)
+        if handler is None:
+            raise DescriptionError(path, f"{where}: a configuration key without a handler for "
+                                   f"the {applet.scan} applets in {catalogue_path}")
+        row = rows.get(name)
+        kind_type = CONFIG_KIND_TYPES.get(row.kind) if row is not None else None
+        value_type = entry.type if entry.field is not None else kind_type
+        if value_type is None:
+            raise DescriptionError(path, f"{where}: a configuration key needs a field or a "
+                                   "parameter-information row that gives its value type")
+        if kind_type is not None and kind_type != value_type:
+            raise DescriptionError(path, f"{where}: a {value_type} field, but its parameter "
+                                   f"information is a {row.kind}")
+        if value_type == "int64" and entry.config != "save":
+            raise DescriptionError(path, f"{where}: a 64-bit value is saved, never loaded")
+        reads = entry.config in ("both", "pass1")
+        check = config_check(path, where, row) if reads and row is not None else ConfigCheck()
+        keys.append(ConfigKey(name, value_type, entry.config, entry.config_optional, handler,
+                              entry.field if reads else None, check))
+    return keys

@@ -1,0 +1,458 @@
+// Configuration files of whole applets through the exports: the port
+// sections a save writes, a load that brings every saved value back, and
+// files a load refuses without changing anything.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "AppletHarness.h"
+
+namespace qvex::test {
+namespace {
+
+std::string contentOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The value line of a key in a port's section ("[Port A]" for port 0), or "".
+std::string lineOf(const std::string& text, std::uint32_t port, const std::string& key) {
+    const std::string section = std::string("\n[Port ") + static_cast<char>('A' + port) + "]\n";
+    const auto begin = text.find(section);
+    if (begin == std::string::npos) {
+        return {};
+    }
+    const auto end = std::min(text.find("\n[", begin + 1), text.size());
+    const auto at = text.find("\n" + key + "=", begin + section.size() - 1);
+    if (at >= end) {
+        return {};
+    }
+    return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+}
+
+// The text with the value of a key in a port's section replaced.
+std::string withValue(const std::string& text, std::uint32_t port, const std::string& key,
+                      const std::string& value) {
+    const auto line = lineOf(text, port, key);
+    EXPECT_FALSE(line.empty()) << key;
+    const auto at = text.find("\n" + line + "\n",
+                              text.find(std::string("[Port ") + static_cast<char>('A' + port)));
+    std::string out = text;
+    out.replace(at + 1, line.size(), key + "=" + value + ";");
+    return out;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+using Value = std::variant<std::int32_t, double, std::string>;
+
+struct Setting {
+    const char* name;
+    Value value;
+};
+
+class ConfigurationTest : public AppletTest {
+protected:
+    void start(const std::string& name, std::int32_t flags = 0) {
+        applet_.emplace(AppletLibrary::named(name), 0, flags);
+        ASSERT_EQ(applet_->status(), 0);
+    }
+    QvexApplet** h() { return applet_->handle(); }
+
+    std::string path(const std::string& name) const { return (folder_.path() / name).string(); }
+
+    // The file a save of the applet writes.
+    std::string saved(const std::string& name = "saved.grc") {
+        const auto file = path(name);
+        EXPECT_EQ((*applet_)->Fg_saveConfig(h(), file.c_str()), 0);
+        return contentOf(file);
+    }
+    std::int32_t load(const std::string& name) {
+        return (*applet_)->Fg_loadConfig(h(), path(name).c_str());
+    }
+    std::int32_t loadText(const std::string& text) {
+        folder_.write("load.grc", text);
+        return load("load.grc");
+    }
+
+    // The set's status on one port, or nothing where the applet has no such
+    // parameter.
+    std::optional<std::int32_t> set(const Setting& s, std::uint32_t port) {
+        const std::int32_t id = (*applet_)->Fg_getParameterIdByName(h(), s.name);
+        if (id < 0) {
+            return std::nullopt;
+        }
+        return std::visit(
+            [&](const auto& v) -> std::int32_t {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::int32_t>) {
+                    return (*applet_)->Fg_setParameterWithType(h(), id, &v, port,
+                                                               FG_PARAM_TYPE_INT32_T);
+                } else if constexpr (std::is_same_v<T, double>) {
+                    return (*applet_)->Fg_setParameterWithType(h(), id, &v, port,
+                                                               FG_PARAM_TYPE_DOUBLE);
+                } else {
+                    return (*applet_)->Fg_setParameterWithType(h(), id, v.c_str(), port,
+                                                               FG_PARAM_TYPE_CHAR_PTR);
+                }
+            },
+            s.value);
+    }
+    // Each setting on every port.
+    void setAll(const std::vector<Setting>& settings) {
+        for (const auto& s : settings) {
+            for (std::uint32_t port = 0; port < ports(); ++port) {
+                const auto status = set(s, port);
+                EXPECT_TRUE(!status || *status == 0) << s.name << ": " << *status;
+            }
+        }
+    }
+    std::uint32_t ports() {
+        std::int32_t value = 0;
+        const std::int32_t id = (*applet_)->Fg_getParameterIdByName(h(), "FG_NR_OF_DMAS");
+        (*applet_)->Fg_getParameterWithType(h(), id, &value, 0, FG_PARAM_TYPE_INT32_T);
+        return value == 1 ? 1u : 2u;
+    }
+
+    TempDir folder_;
+    std::optional<StartedApplet> applet_;
+};
+
+// Values of a first and a second state, each different from the start-up
+// defaults; parameters an applet does not have are passed over. They reach
+// every family, the keys a load reads in one pass only (the simulator's
+// sizes and frame rate, the processing curve) and the ones it hands to the
+// setters only (the area trigger's mode and state).
+struct Change {
+    const char* name;
+    Value first;
+    Value second;
+};
+const Change kChanges[] = {
+    {"FG_TIMEOUT", 5000, 7000},
+    {"FG_WIDTH", 512, 256},
+    {"FG_HEIGHT", 480, 240},
+    {"FG_XOFFSET", 64, 128},
+    {"FG_YOFFSET", 16, 32},
+    {"FG_DEBUGFILE", std::string("first.raw"), std::string("second.raw")},
+    {"FG_CAMERASIMULATOR_WIDTH", 2048, 1024},
+    {"FG_CAMERASIMULATOR_HEIGHT", 512, 256},
+    {"FG_CAMERASIMULATOR_SELECT_MODE", 2, 2},
+    {"FG_CAMERASIMULATOR_FRAMERATE", 25.0, 50.0},
+    {"FG_CAMERASIMULATOR_PATTERN", 1, 2},
+    {"FG_LUT_ENABLE", 1, 0},
+    {"FG_LUT_TYPE", 3, 3},
+    {"FG_PROCESSING_GAIN", 2.0, 3.0},
+    {"FG_PROCESSING_GAMMA", 1.5, 2.0},
+    {"FG_SCALINGFACTOR_RED", 1.5, 2.0},
+    {"FG_TRIGGER_FRAMESPERSECOND", 100.0, 200.0},
+    {"FG_TRIGGERIN_SRC", 1, 2},
+    {"FG_TRIGGER_PULSEFORMGEN0_WIDTH", 10.0, 20.0},
+    {"FG_TRIGGEROUT_SELECT_GPO_0", 5, 6},
+    {"FG_AREATRIGGERMODE", 2, 1},
+    {"FG_TRIGGERSTATE", 0, 2},
+    {"FG_LINEPERIODE", 100.0, 150.0},
+    {"FG_LINEEXPOSURE", 50.0, 60.0},
+    {"FG_LINETRIGGERMODE", 2, 1},
+    {"FG_SHAFTENCODERON", 1, 0},
+    {"FG_TRIGGEROUT_GPO_0_SOURCE", 2000, 2001},
+    {"FG_DIGIO_OUTPUT", 0, 1},
+};
+
+std::vector<Setting> state(Value Change::*which) {
+    std::vector<Setting> settings;
+    for (const auto& c : kChanges) {
+        settings.push_back({c.name, c.*which});
+    }
+    return settings;
+}
+const std::vector<Setting> kFirstState = state(&Change::first);
+const std::vector<Setting> kSecondState = state(&Change::second);
+
+// ---- the files a save writes ----------------------------------------------------------
+
+// Set QVEX_UPDATE_GOLDEN=1 to rewrite the golden files from what the applets
+// save, after a change that is meant to alter them.
+TEST_F(ConfigurationTest, FreshAppletsSaveTheirGoldenFiles) {
+    for (const char* name : {"Tarvik", "Harlox"}) {
+        SCOPED_TRACE(name);
+        start(name);
+        const std::string text = saved();
+        const auto golden = std::filesystem::path(QVEX_GOLDEN_DIR) / (std::string(name) + ".grc");
+        if (const char* update = std::getenv("QVEX_UPDATE_GOLDEN"); update && *update == '1') {
+            std::ofstream(golden, std::ios::binary) << text;
+        }
+        EXPECT_EQ(text, contentOf(golden));
+    }
+}
+
+// The number of keys in each port section when every getter has a value.
+TEST_F(ConfigurationTest, EachApplicationSavesItsWholeKeyListPerPort) {
+    const std::pair<const char*, std::size_t> counts[] = {
+        {"Tarvik", 94}, {"Selmor", 95}, {"Dunvel", 92},  {"Harlox", 114}, {"Pernid", 111},
+        {"Quobel", 94}, {"Ristan", 95}, {"Velmok", 114}, {"Zandor", 91},  {"Fennic", 110},
+    };
+    for (const auto& [name, keys] : counts) {
+        SCOPED_TRACE(name);
+        start(name);
+        const std::string text = saved();
+        std::vector<std::size_t> perSection;
+        std::size_t at = 0;
+        while ((at = text.find("\n[Port ", at)) != std::string::npos) {
+            at += 1;
+            const auto end = std::min(text.find("\n[", at), text.size());
+            std::size_t lines = 0;
+            for (auto i = text.find("\nFG_", at); i < end; i = text.find("\nFG_", i + 1)) {
+                ++lines;
+            }
+            perSection.push_back(lines);
+        }
+        EXPECT_EQ(perSection, std::vector<std::size_t>(ports(), keys));
+    }
+}
+
+// Read-outs are saved as the getters give them: a 64-bit one signed, and
+// one the design cannot give leaves just its own line out.
+TEST_F(ConfigurationTest, ReadOutsAreSavedAsTheGettersGiveThem) {
+    start("Harlox");
+    const std::string fresh = saved("fresh.grc");
+    // 33 bits, two's complement: -5.
+    sim::presetValue("Device1_Process2_Trigger_Analyzer_Difference_Status",
+                     std::int64_t{0x1FFFFFFFB});
+    sim::forceResult("Device1_Process2_Trigger_Inputs_InputStatus_Status", sim::Direction::Get,
+                     -2031);
+    const std::string text = saved();
+    for (std::uint32_t port = 0; port < 2; ++port) {
+        EXPECT_EQ(lineOf(text, port, "FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE"),
+                  "FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE=-5;");
+        EXPECT_EQ(lineOf(text, port, "FG_DIGIO_INPUT"), "");
+    }
+    std::string expected = fresh;
+    for (std::uint32_t port = 0; port < 2; ++port) {
+        expected = replaced(expected, lineOf(fresh, port, "FG_DIGIO_INPUT") + "\n", "");
+        expected = replaced(expected, "FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE=0;",
+                            "FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE=-5;");
+    }
+    EXPECT_EQ(text, expected);
+    // What a load never reads does not keep a file from loading.
+    EXPECT_EQ(load("saved.grc"), 0);
+}
+
+// ---- a load brings the saved state back ------------------------------------------------
+
+class EveryApplet : public ConfigurationTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(EveryApplet, LoadBringsBackEverySavedValue) {
+    start(GetParam());
+    setAll(kFirstState);
+    const std::string first = saved("first.grc");
+    setAll(kSecondState);
+    const std::string second = saved("second.grc");
+    // Every change reached the file, so that the load below has to undo it.
+    for (const auto& c : kChanges) {
+        const auto line = lineOf(first, 0, c.name);
+        if (!line.empty() && c.first != c.second) {
+            EXPECT_NE(line, lineOf(second, 0, c.name));
+        }
+    }
+    ASSERT_EQ(load("first.grc"), 0);
+    EXPECT_EQ((*applet_)->Fg_getLastErrorNumber(h()), 0);
+    EXPECT_EQ(saved("again.grc"), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Applets, EveryApplet, ::testing::ValuesIn(appletNames()),
+                         [](const auto& test) { return test.param; });
+
+// The select mode's setter takes the frame rate the last timing change
+// left; the file's own rate follows it, so that the load does not lose it.
+TEST_F(ConfigurationTest, LoadAppliesTheSimulatorsStoredFrameRate) {
+    start("Quobel");
+    setAll({{"FG_CAMERASIMULATOR_SELECT_MODE", 2}, {"FG_CAMERASIMULATOR_FRAMERATE", 25.0}});
+    const std::string file = saved();
+    setAll({{"FG_CAMERASIMULATOR_FRAMERATE", 40.0}});
+    sim::clearJournal();
+    ASSERT_EQ(load("saved.grc"), 0);
+    double rate = 0.0;
+    const auto id = (*applet_)->Fg_getParameterIdByName(h(), "FG_CAMERASIMULATOR_FRAMERATE");
+    ASSERT_EQ((*applet_)->Fg_getParameterWithType(h(), id, &rate, 0, FG_PARAM_TYPE_DOUBLE), 0);
+    EXPECT_NEAR(rate, 25.0, 0.001);
+    // The last line period written is the file's rate's.
+    std::optional<std::int64_t> period;
+    for (const auto& call : callsOf("Fg_setParameterWithType")) {
+        if (call.name ==
+            "Device1_Process0_CameraSimulator_PixelFrequency_SequenceLength_"
+            "ImageWidth") {
+            period = std::visit(
+                [](const auto& v) -> std::int64_t {
+                    if constexpr (std::is_arithmetic_v<std::decay_t<decltype(v)>>) {
+                        return static_cast<std::int64_t>(v);
+                    } else {
+                        return -1;
+                    }
+                },
+                call.value);
+        }
+    }
+    ASSERT_TRUE(period.has_value());
+    EXPECT_EQ(*period, 4883);  // 1 / (25 Hz x 8 ns x 1024 lines)
+}
+
+// ---- files a load refuses, and values it does not take ------------------------------------
+
+// Each file is a save of another state, broken in one way: a load that took
+// any of it would change the applet.
+TEST_F(ConfigurationTest, RefusedFilesLeaveTheAppletAsItWas) {
+    start("Tarvik");
+    setAll(kFirstState);
+    const std::string other = saved("other.grc");
+    setAll(kSecondState);
+    const std::string before = saved("before.grc");
+    const auto portB = other.find("\n[Port B]");
+    const auto timeoutA = lineOf(other, 0, "FG_TIMEOUT") + "\n";
+    const auto debugFileA = lineOf(other, 0, "FG_DEBUGFILE");
+    ASSERT_NE(portB, std::string::npos);
+    ::mkfifo(path("fifo.grc").c_str(), 0600);
+    struct Case {
+        const char* what;
+        std::string content;  // empty: the file is there already
+        const char* name;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"truncated in port B", other.substr(0, portB + 400), "cut.grc", FG_ERROR_CONFIG_REJECTED},
+        {"truncated in a key", other.substr(0, other.size() - 20), "cutkey.grc",
+         FG_ERROR_CONFIG_REJECTED},
+        {"without port B", other.substr(0, portB + 1), "noport.grc", FG_ERROR_CONFIG_REJECTED},
+        {"port B only in a value",
+         replaced(other.substr(0, portB + 1), debugFileA, "FG_DEBUGFILE='/data/[Port B]/x.raw';"),
+         "inside.grc", FG_ERROR_CONFIG_REJECTED},
+        {"a key of port A only in port B", replaced(other, timeoutA, ""), "missing.grc",
+         FG_ERROR_CONFIG_REJECTED},
+        {"huge", other + std::string(300 << 10, '\n'), "huge.grc", FG_ERROR_FILE_MISSING},
+        {"a FIFO", "", "fifo.grc", FG_ERROR_FILE_MISSING},
+        {"a double beyond its type", withValue(other, 1, "FG_PROCESSING_GAIN", "1e999"), "big.grc",
+         FG_ERROR_CONFIG_REJECTED},
+        {"a double that is no number", withValue(other, 1, "FG_PROCESSING_GAMMA", "nan"), "nan.grc",
+         FG_ERROR_CONFIG_REJECTED},
+        {"a double with a comma", withValue(other, 1, "FG_SCALINGFACTOR_RED", "1,5"), "comma.grc",
+         FG_ERROR_CONFIG_REJECTED},
+        {"an empty double", withValue(other, 1, "FG_TRIGGER_FRAMESPERSECOND", ""), "empty.grc",
+         FG_ERROR_CONFIG_REJECTED},
+        {"another applet's type", replaced(other, "Typ='Tarvik';", "Typ='Quobel';"), "type.grc",
+         FG_ERROR_CONFIG_REJECTED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.content.empty()) {
+            folder_.write(c.name, c.content);
+        }
+        sim::clearJournal();
+        EXPECT_EQ(load(c.name), c.expected);
+        EXPECT_EQ((*applet_)->Fg_getLastErrorNumber(h()), c.expected);
+        EXPECT_TRUE(callsOf("Fg_setParameterWithType").empty());
+        EXPECT_EQ(saved("after.grc"), before);
+    }
+}
+
+// Line ends of either kind read alike.
+TEST_F(ConfigurationTest, FilesWithCarriageReturnsLoadAsTheirLineFeedForm) {
+    start("Harlox");
+    setAll(kFirstState);
+    const std::string first = saved("first.grc");
+    setAll(kSecondState);
+    std::string crlf;
+    for (const char c : first) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    EXPECT_EQ(loadText(crlf), 0);
+    EXPECT_EQ(saved("again.grc"), first);
+}
+
+// A value the parameter's setter refuses whatever the other values are
+// (off its quantum, outside its fixed limits, no row of its table) is not
+// stored, so that no other setter's apply takes it up; the load goes on.
+TEST_F(ConfigurationTest, ValuesTheirSettersRefuseOnTheirOwnAreNeitherStoredNorApplied) {
+    start("Tarvik");
+    const std::string before = saved("before.grc");
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"FG_WIDTH", "1004"},                 // off the quantum of 8
+        {"FG_WIDTH", "0"},                    // below the smallest width
+        {"FG_WIDTH", "abc"},                  // no digits: 0
+        {"FG_XOFFSET", "4"},                  // off the quantum
+        {"FG_TIMEOUT", "1"},                  // below the fixed range
+        {"FG_TRIGGER_MULTIPLY_PULSES", "0"},  // likewise
+        {"FG_FORMAT", "77"},                  // no row of its table
+        {"FG_CAMERASIMULATOR_HEIGHT", "0"},   // read in pass 1 only
+        {"FG_PROCESSING_GAIN", "-2"},         // likewise
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        sim::clearJournal();
+        EXPECT_EQ(loadText(withValue(before, 0, c.key, c.value)), 0);
+        EXPECT_EQ(saved("after.grc"), before);
+        for (const auto& write : designWrites()) {
+            EXPECT_NE(write, "Device1_Process0_Buffer_0_XLength=1004");
+            EXPECT_NE(write, "Device1_Process0_Buffer_0_XLength=0");
+            EXPECT_NE(write, "Device1_Process0_CameraSimulator_Size_ImageHeight=0");
+        }
+    }
+}
+
+// A design without a debug module on a port has no debug file to save; its
+// files load back all the same. Every other key is required in its own
+// port's section.
+TEST_F(ConfigurationTest, OnlyTheDebugFileMayBeMissingFromASection) {
+    sim::presetValue("Device1_Process0_Debug_Entries", std::string("0"));
+    start("Tarvik");
+    EXPECT_EQ(set({"FG_DEBUGFILE", std::string("first.raw")}, 1), 0);
+    const std::string first = saved("first.grc");
+    EXPECT_EQ(lineOf(first, 0, "FG_DEBUGFILE"), "");
+    EXPECT_EQ(lineOf(first, 1, "FG_DEBUGFILE"), "FG_DEBUGFILE='first.raw';");
+    EXPECT_EQ(set({"FG_DEBUGFILE", std::string("second.raw")}, 1), 0);
+    EXPECT_EQ(loadText(first), 0);
+    EXPECT_EQ(saved("again.grc"), first);
+
+    // Keys a load never reads may be missing too.
+    std::string text = first;
+    for (const char* key :
+         {"FG_DEBUGSOURCE", "FG_CAMERASIMULATOR_ACTIVE", "FG_CAMERASIMULATOR_PASSIVE"}) {
+        text = replaced(text, lineOf(first, 1, key) + "\n", "");
+    }
+    EXPECT_EQ(loadText(text), 0);
+    // A key of port B's section does not stand in for port A's.
+    EXPECT_EQ(loadText(replaced(first, lineOf(first, 0, "FG_LUT_TYPE") + "\n", "")),
+              FG_ERROR_CONFIG_REJECTED);
+}
+
+TEST_F(ConfigurationTest, NullHandlesAreRefused) {
+    const auto& library = AppletLibrary::named("Tarvik");
+    QvexApplet* none = nullptr;
+    const auto file = path("x.grc");
+    EXPECT_EQ(library->Fg_saveConfig(nullptr, file.c_str()), FG_ERROR_INVALID_HANDLE);
+    EXPECT_EQ(library->Fg_saveConfig(&none, file.c_str()), FG_ERROR_INVALID_HANDLE);
+    EXPECT_EQ(library->Fg_loadConfig(nullptr, file.c_str()), FG_ERROR_INVALID_HANDLE);
+    EXPECT_EQ(library->Fg_loadConfig(&none, file.c_str()), FG_ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+}  // namespace
+}  // namespace qvex::test
