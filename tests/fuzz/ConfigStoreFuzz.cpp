@@ -19,23 +19,15 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzSupport.h"
 #include "platform/ConfigStore.h"
 
 namespace {
 
+using qvex::fuzz::require;
+using qvex::fuzz::workPath;
+
 using qvex::templates::platform::ConfigStore;
-
-void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
-
-std::string workPath() {
-    static const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    return (folder / ("qvex-fuzz-store-" + std::to_string(::getpid()) + ".conf")).string();
-}
 
 // Section names the text may hold: whatever stands between a "[" and the
 // last "]" of a line before its comment, untrimmed and trimmed. Over-collecting costs nothing:
@@ -88,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool sectioned = (data[0] & 1) == 0;
     const bool caseSensitive = (data[0] & 2) == 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::string path = workPath();
+    const std::string path = workPath("store", "inspect.conf");
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(text.data(), static_cast<std::streamsize>(text.size()));
 

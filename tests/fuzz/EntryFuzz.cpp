@@ -28,18 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "grablib5/SimControl.h"
 #include "hapsvc/HapControl.h"
 #include "qvex/fg_applet.h"
 
 namespace {
 
-void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using qvex::fuzz::require;
 
 template <typename Function>
 void resolve(void* library, const char* name, Function& entry) {

@@ -16,24 +16,16 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "persistence/LutFile.h"
 
 namespace {
 
+using qvex::fuzz::require;
+using qvex::fuzz::workPath;
+
 using qvex::LutChannel;
 using qvex::TextFile;
-
-void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
-
-std::string workPath(const char* name) {
-    static const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    return (folder / ("qvex-fuzz-lut-" + std::to_string(::getpid()) + "-" + name)).string();
-}
 
 void requireShape(const LutChannel& c, std::uint32_t maxElements) {
     require(c.values.size() <= maxElements, "more values than asked for");
@@ -72,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // one are slow), and now and then 2^16 entries, as the largest tables.
     const std::uint32_t maxElements =
         (data[0] & 8) != 0 ? 65536u : (std::uint32_t{data[1]} << (data[0] & 7)) + 1;
-    const std::string path = workPath("input.lut");
+    const std::string path = workPath("lut", "input.lut");
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data + 2), static_cast<std::streamsize>(size - 2));
 
@@ -86,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         requireSameHeader(gray, *c);
     }
 
-    const std::string saved = workPath("saved.lut");
+    const std::string saved = workPath("lut", "saved.lut");
     require(TextFile::writeGrayLut(saved, gray) == 0, "gray write failed");
     LutChannel grayBack;
     require(TextFile::readLutChannel(saved, grayBack, "[gray]", maxElements) == 0,
