@@ -3,7 +3,7 @@
 // simulated board (the input chooses which, whether the defaults run and
 // whether register and design access are offered), then makes a run of calls
 // whose ids, ports, type codes and values come from the input, builds a
-// port's parameter document and frees the applet.
+// port's parameter document (when the input asks) and frees the applet.
 //
 // The values keep the interface's promises, so that anything the sanitizers
 // see is the applet's fault: a value buffer holds every form a parameter may
@@ -378,10 +378,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    // Whatever the calls left, the document still builds (asked
-    // for its size only: the text is the same work twice over).
-    std::size_t room = 0;
-    require(a.document(handle, 0, nullptr, &room) == 0 && room > 1, "document");
+    // Whatever the calls left, the document still builds (asked for its
+    // size only: the text is the same work twice over). Not after every
+    // input: building it costs more than the calls.
+    if ((options & 8) != 0) {
+        std::size_t room = 0;
+        require(a.document(handle, 0, nullptr, &room) == 0 && room > 1, "document");
+    }
 
     require(a.free(handle) == 0, "free failed");
     require(qvex::sim::liveHandles() == 0, "board left open");
