@@ -128,10 +128,10 @@ def main() -> int:
         total, board = measure(binary, applet, args.pairs, args.keep)
         own = total - board
         print(f"{applet:<8} {own:>12,} {board:>12,} {total:>12,}", flush=True)
-        if own >= BUDGET:
+        if total >= BUDGET:
             over.append(applet)
     if over:
-        print(f"over {BUDGET:,} in the applet part: {', '.join(over)}")
+        print(f"over {BUDGET:,} a pair: {', '.join(over)}")
         return 1
     return 0
 

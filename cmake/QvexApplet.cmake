@@ -46,7 +46,9 @@ function(qvex_add_applet name)
     LINKER:-z,nodelete
     LINKER:--exclude-libs,ALL
     LINKER:--enable-new-dtags)
-  if(NOT QVEX_SANITIZE)
+  # Sanitizer runtimes come with the program, so a sanitized applet keeps
+  # their symbols undefined.
+  if(NOT QVEX_SANITIZE AND NOT QVEX_TSAN AND NOT QVEX_FUZZ)
     target_link_options(${name} PRIVATE LINKER:--no-undefined)
   endif()
 endfunction()

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <utility>
 
+#include "handlers/Port.h"
 #include "handlers/Status.h"
 #include "handlers/ValueTable.h"
 #include "qvex/fg_records.h"
@@ -80,6 +82,14 @@ template <typename T>
 void copyCached(const T& value, T* out) {
     requireOutput(out);
     *out = value;
+}
+
+// The getter of a field of the port record, for a binding: the value its
+// setter cached.
+template <auto Field>
+void getCached(Port& p,
+               std::remove_reference_t<decltype(std::declval<PortParameters&>().*Field)>* out) {
+    copyCached(p.values.*Field, out);
 }
 
 }  // namespace qvex::handlers

@@ -25,12 +25,8 @@ Status setTimeout(Port& p, std::int32_t value, bool throwOnError) {
         });
 }
 
-void getTimeout(Port& p, std::int32_t* out) {
-    copyCached(p.values.timeout, out);
-}
-
 }  // namespace
 
-constinit const HandlerBinding Timeout{setTimeout, getTimeout};
+constinit const HandlerBinding Timeout{setTimeout, getCached<&PortParameters::timeout>};
 
 }  // namespace qvex::handlers

@@ -76,13 +76,6 @@ void readDesignValue(Port& p, T* out) {
     p.read(Key, out);
 }
 
-// The getter of a cached value of the record.
-template <auto Field>
-void getCached(Port& p,
-               std::remove_reference_t<decltype(std::declval<PortParameters&>().*Field)>* out) {
-    copyCached(p.values.*Field, out);
-}
-
 // ---- parameters that are one design write ------------------------------------------
 
 // The accepted value goes unchanged to the design parameter: a value of a

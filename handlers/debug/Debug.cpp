@@ -166,22 +166,6 @@ Status setDebugFile(Port& p, const char* value, bool throwOnError) {
 
 // ---- getters ------------------------------------------------------------------
 
-void getDebugSource(Port& p, std::int32_t* out) {
-    copyCached(p.values.debugSource, out);
-}
-
-void getDebugInsert(Port& p, std::int32_t* out) {
-    copyCached(p.values.debugInsert, out);
-}
-
-void getDebugWritePixel(Port& p, std::uint64_t* out) {
-    copyCached(p.values.debugWritePixel, out);
-}
-
-void getDebugWriteFlag(Port& p, std::int32_t* out) {
-    copyCached(p.values.debugWriteFlag, out);
-}
-
 void getDebugSourceName(Port& p, char* out, std::size_t room) {
     requireOutput(out);
     copyText(requireEntry(p).name, out, room);
@@ -221,12 +205,14 @@ void getDebugReady(Port& p, std::int32_t* out) {
 
 }  // namespace
 
-constinit const HandlerBinding DebugSource{setDebugSource, getDebugSource};
+constinit const HandlerBinding DebugSource{setDebugSource, getCached<&PortParameters::debugSource>};
 constinit const HandlerBinding DebugInEnable{setDebugInEnable, getDebugInEnable};
 constinit const HandlerBinding DebugOutEnable{setDebugOutEnable, getDebugOutEnable};
-constinit const HandlerBinding DebugInsert{setDebugInsert, getDebugInsert};
-constinit const HandlerBinding DebugWritePixel{setDebugWritePixel, getDebugWritePixel};
-constinit const HandlerBinding DebugWriteFlag{setDebugWriteFlag, getDebugWriteFlag};
+constinit const HandlerBinding DebugInsert{setDebugInsert, getCached<&PortParameters::debugInsert>};
+constinit const HandlerBinding DebugWritePixel{setDebugWritePixel,
+                                               getCached<&PortParameters::debugWritePixel>};
+constinit const HandlerBinding DebugWriteFlag{setDebugWriteFlag,
+                                              getCached<&PortParameters::debugWriteFlag>};
 constinit const HandlerBinding DebugFile{setDebugFile, getDebugFile};
 constinit const HandlerBinding DebugSourceName{{}, getDebugSourceName};
 constinit const HandlerBinding DebugOutXPos{{}, getMonitored<kXPosition>};

@@ -46,16 +46,10 @@ Status setImgSelect(Port& p, std::int32_t value, bool throwOnError) {
         [&] { p.writeInt(DesignKey::ImageSelectorFgImgSelectPhaseNumber, value); });
 }
 
-void getImgSelectPeriod(Port& p, std::int32_t* out) {
-    copyCached(p.values.imgSelectPeriod, out);
-}
-void getImgSelect(Port& p, std::int32_t* out) {
-    copyCached(p.values.imgSelect, out);
-}
-
 }  // namespace
 
-constinit const HandlerBinding ImgSelectPeriod{setImgSelectPeriod, getImgSelectPeriod};
-constinit const HandlerBinding ImgSelect{setImgSelect, getImgSelect};
+constinit const HandlerBinding ImgSelectPeriod{setImgSelectPeriod,
+                                               getCached<&PortParameters::imgSelectPeriod>};
+constinit const HandlerBinding ImgSelect{setImgSelect, getCached<&PortParameters::imgSelect>};
 
 }  // namespace qvex::handlers

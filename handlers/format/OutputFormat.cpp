@@ -181,16 +181,6 @@ Status setCustomBitShiftRight(Port& p, std::int32_t value, bool throwOnError) {
         [&] { raiseIfFailed(setBitAlignment(p, p.values.bitAlignment, true)); });
 }
 
-void getFormat(Port& p, std::int32_t* out) {
-    copyCached(p.values.format, out);
-}
-void getBitAlignment(Port& p, std::int32_t* out) {
-    copyCached(p.values.bitAlignment, out);
-}
-void getCustomBitShiftRight(Port& p, std::int32_t* out) {
-    copyCached(p.values.customBitShiftRight, out);
-}
-
 }  // namespace
 
 void updateCustomBitShiftRightMax(const Port& p) noexcept {
@@ -200,8 +190,10 @@ void updateCustomBitShiftRightMax(const Port& p) noexcept {
     });
 }
 
-constinit const HandlerBinding Format{setFormat, getFormat};
-constinit const HandlerBinding BitAlignment{setBitAlignment, getBitAlignment};
-constinit const HandlerBinding CustomBitShiftRight{setCustomBitShiftRight, getCustomBitShiftRight};
+constinit const HandlerBinding Format{setFormat, getCached<&PortParameters::format>};
+constinit const HandlerBinding BitAlignment{setBitAlignment,
+                                            getCached<&PortParameters::bitAlignment>};
+constinit const HandlerBinding CustomBitShiftRight{setCustomBitShiftRight,
+                                                   getCached<&PortParameters::customBitShiftRight>};
 
 }  // namespace qvex::handlers

@@ -242,33 +242,6 @@ Status setYOffset(Port& p, std::int32_t value, bool throwOnError) {
         CheckY | LineHeight, SensorHeightMax | HeightMax);
 }
 
-// ---- getters: the cached values --------------------------------------------------
-
-void getPixelFormat(Port& p, std::int32_t* out) {
-    copyCached(p.values.pixelFormat, out);
-}
-void getVantagePoint(Port& p, std::int32_t* out) {
-    copyCached(p.values.vantagePoint, out);
-}
-void getSensorWidth(Port& p, std::int32_t* out) {
-    copyCached(p.values.sensorWidth, out);
-}
-void getSensorHeight(Port& p, std::int32_t* out) {
-    copyCached(p.values.sensorHeight, out);
-}
-void getWidth(Port& p, std::int32_t* out) {
-    copyCached(p.values.width, out);
-}
-void getHeight(Port& p, std::int32_t* out) {
-    copyCached(p.values.height, out);
-}
-void getXOffset(Port& p, std::int32_t* out) {
-    copyCached(p.values.xOffset, out);
-}
-void getYOffset(Port& p, std::int32_t* out) {
-    copyCached(p.values.yOffset, out);
-}
-
 }  // namespace
 
 // ---- the steps other families share ---------------------------------------------
@@ -354,13 +327,15 @@ void applyBayerPhase(const Port& p, std::int32_t bayerOrder, std::uint32_t vanta
     p.writeInt(DesignKey::BayerBayerBayerInit, phase);
 }
 
-constinit const HandlerBinding PixelFormat{setPixelFormat, getPixelFormat};
-constinit const HandlerBinding VantagePoint{setVantagePoint, getVantagePoint};
-constinit const HandlerBinding SensorWidth{setSensorWidth, getSensorWidth};
-constinit const HandlerBinding SensorHeight{setSensorHeight, getSensorHeight};
-constinit const HandlerBinding Width{setWidth, getWidth};
-constinit const HandlerBinding Height{setHeight, getHeight};
-constinit const HandlerBinding XOffset{setXOffset, getXOffset};
-constinit const HandlerBinding YOffset{setYOffset, getYOffset};
+constinit const HandlerBinding PixelFormat{setPixelFormat, getCached<&PortParameters::pixelFormat>};
+constinit const HandlerBinding VantagePoint{setVantagePoint,
+                                            getCached<&PortParameters::vantagePoint>};
+constinit const HandlerBinding SensorWidth{setSensorWidth, getCached<&PortParameters::sensorWidth>};
+constinit const HandlerBinding SensorHeight{setSensorHeight,
+                                            getCached<&PortParameters::sensorHeight>};
+constinit const HandlerBinding Width{setWidth, getCached<&PortParameters::width>};
+constinit const HandlerBinding Height{setHeight, getCached<&PortParameters::height>};
+constinit const HandlerBinding XOffset{setXOffset, getCached<&PortParameters::xOffset>};
+constinit const HandlerBinding YOffset{setYOffset, getCached<&PortParameters::yOffset>};
 
 }  // namespace qvex::handlers

@@ -273,25 +273,6 @@ Status setProcessingInvert(Port& p, std::int32_t value, bool throwOnError) {
         [&] { return checkTable(p, ValueTableId::OnOff, value); }, [&] { applyLutProcessing(p); });
 }
 
-void getLutType(Port& p, std::int32_t* out) {
-    copyCached(p.values.lutType, out);
-}
-void getLutEnable(Port& p, std::int32_t* out) {
-    copyCached(p.values.lutEnable, out);
-}
-void getProcessingOffset(Port& p, double* out) {
-    copyCached(p.values.processingOffset, out);
-}
-void getProcessingGain(Port& p, double* out) {
-    copyCached(p.values.processingGain, out);
-}
-void getProcessingGamma(Port& p, double* out) {
-    copyCached(p.values.processingGamma, out);
-}
-void getProcessingInvert(Port& p, std::int32_t* out) {
-    copyCached(p.values.processingInvert, out);
-}
-
 // ---- the table facts: read-only, the same on every port ------------------------
 
 void answer(std::int32_t value, std::int32_t* out) {
@@ -310,12 +291,16 @@ void getLutOutBits(Port& p, std::int32_t* out) {
 
 }  // namespace
 
-constinit const HandlerBinding LutType{setLutType, getLutType};
-constinit const HandlerBinding LutEnable{setLutEnable, getLutEnable};
-constinit const HandlerBinding ProcessingOffset{setProcessingOffset, getProcessingOffset};
-constinit const HandlerBinding ProcessingGain{setProcessingGain, getProcessingGain};
-constinit const HandlerBinding ProcessingGamma{setProcessingGamma, getProcessingGamma};
-constinit const HandlerBinding ProcessingInvert{setProcessingInvert, getProcessingInvert};
+constinit const HandlerBinding LutType{setLutType, getCached<&PortParameters::lutType>};
+constinit const HandlerBinding LutEnable{setLutEnable, getCached<&PortParameters::lutEnable>};
+constinit const HandlerBinding ProcessingOffset{setProcessingOffset,
+                                                getCached<&PortParameters::processingOffset>};
+constinit const HandlerBinding ProcessingGain{setProcessingGain,
+                                              getCached<&PortParameters::processingGain>};
+constinit const HandlerBinding ProcessingGamma{setProcessingGamma,
+                                               getCached<&PortParameters::processingGamma>};
+constinit const HandlerBinding ProcessingInvert{setProcessingInvert,
+                                                getCached<&PortParameters::processingInvert>};
 constinit const HandlerBinding LutImplementationType{{}, getLutImplementationType};
 constinit const HandlerBinding LutInBits{{}, getLutInBits};
 constinit const HandlerBinding LutOutBits{{}, getLutOutBits};

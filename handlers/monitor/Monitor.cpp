@@ -31,10 +31,6 @@ void getConstant(Port&, std::int32_t* out) {
     *out = Value;
 }
 
-void getPixelDepth(Port& p, std::int32_t* out) {
-    copyCached(p.values.pixelDepth, out);
-}
-
 void getHapFile(Port& p, char* out, std::size_t room) {
     requireOutput(out);
     copyText(std::string(p.description().name) + ".hap", out, room);
@@ -145,7 +141,7 @@ void getSoftwareTriggerQueueFillLevel(Port& p, std::int32_t* out) {
 
 constinit const HandlerBinding AppletVersion{{}, getConstant<kAppletVersion>};
 constinit const HandlerBinding AppletRevision{{}, getConstant<kAppletRevision>};
-constinit const HandlerBinding PixelDepth{{}, getPixelDepth};
+constinit const HandlerBinding PixelDepth{{}, getCached<&PortParameters::pixelDepth>};
 constinit const HandlerBinding HapFile{{}, getHapFile};
 constinit const HandlerBinding AppletId{{}, getDesignText<DesignKey::AppletPropertiesAppletUid>};
 constinit const HandlerBinding AppletBuildTime{{},

@@ -250,15 +250,9 @@ void getLineGap(Port& p, std::int32_t* out) {
     requireOutput(out);
     *out = static_cast<std::int32_t>(effective(p).lineGap);
 }
-void getHeight(Port& p, std::int32_t* out) {
-    copyCached(p.values.cameraSimulatorHeight, out);
-}
 void getFrameGap(Port& p, std::int32_t* out) {
     requireOutput(out);
     *out = static_cast<std::int32_t>(effective(p).frameGap);
-}
-void getSelectMode(Port& p, std::int32_t* out) {
-    copyCached(p.values.cameraSimulatorSelectMode, out);
 }
 void getPixelFrequency(Port& p, double* out) {
     requireOutput(out);
@@ -302,9 +296,11 @@ constinit const HandlerBinding CameraSimulatorLineRate{setLineRate, getLineRate}
 constinit const HandlerBinding CameraSimulatorFrameRate{setFrameRate, getFrameRate};
 constinit const HandlerBinding CameraSimulatorWidth{setWidth, getWidth};
 constinit const HandlerBinding CameraSimulatorLineGap{setLineGap, getLineGap};
-constinit const HandlerBinding CameraSimulatorHeight{setHeight, getHeight};
+constinit const HandlerBinding CameraSimulatorHeight{
+    setHeight, getCached<&PortParameters::cameraSimulatorHeight>};
 constinit const HandlerBinding CameraSimulatorFrameGap{setFrameGap, getFrameGap};
-constinit const HandlerBinding CameraSimulatorSelectMode{setSelectMode, getSelectMode};
+constinit const HandlerBinding CameraSimulatorSelectMode{
+    setSelectMode, getCached<&PortParameters::cameraSimulatorSelectMode>};
 constinit const HandlerBinding CameraSimulatorActive{{}, getActive};
 constinit const HandlerBinding CameraSimulatorPassive{{}, getPassive};
 

@@ -96,28 +96,17 @@ Status setTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
                        DesignKey::CameraSimulatorTriggerValveTriggerValveMode);
 }
 
-void getEnable(Port& p, std::int32_t* out) {
-    copyCached(p.values.cameraSimulatorEnable, out);
-}
-void getPattern(Port& p, std::int32_t* out) {
-    copyCached(p.values.cameraSimulatorPattern, out);
-}
-void getPatternOffset(Port& p, std::int32_t* out) {
-    copyCached(p.values.cameraSimulatorPatternOffset, out);
-}
-void getRoll(Port& p, std::int32_t* out) {
-    copyCached(p.values.cameraSimulatorRoll, out);
-}
-void getTriggerMode(Port& p, std::int32_t* out) {
-    copyCached(p.values.cameraSimulatorTriggerMode, out);
-}
-
 }  // namespace
 
-constinit const HandlerBinding CameraSimulatorEnable{setEnable, getEnable};
-constinit const HandlerBinding CameraSimulatorPattern{setPattern, getPattern};
-constinit const HandlerBinding CameraSimulatorPatternOffset{setPatternOffset, getPatternOffset};
-constinit const HandlerBinding CameraSimulatorRoll{setRoll, getRoll};
-constinit const HandlerBinding CameraSimulatorTriggerMode{setTriggerMode, getTriggerMode};
+constinit const HandlerBinding CameraSimulatorEnable{
+    setEnable, getCached<&PortParameters::cameraSimulatorEnable>};
+constinit const HandlerBinding CameraSimulatorPattern{
+    setPattern, getCached<&PortParameters::cameraSimulatorPattern>};
+constinit const HandlerBinding CameraSimulatorPatternOffset{
+    setPatternOffset, getCached<&PortParameters::cameraSimulatorPatternOffset>};
+constinit const HandlerBinding CameraSimulatorRoll{setRoll,
+                                                   getCached<&PortParameters::cameraSimulatorRoll>};
+constinit const HandlerBinding CameraSimulatorTriggerMode{
+    setTriggerMode, getCached<&PortParameters::cameraSimulatorTriggerMode>};
 
 }  // namespace qvex::handlers

@@ -107,11 +107,6 @@ Status setClearCommand(Port& p, std::int32_t value, bool throwOnError) {
         [&] { writeWord(p, Key, 2); });
 }
 
-template <std::int32_t PortParameters::*Field>
-void getCached(Port& p, std::int32_t* out) {
-    copyCached(p.values.*Field, out);
-}
-
 // One design value as it is, straight into the caller's variable.
 template <applet::DesignKey Key>
 void getDesignWord(Port& p, std::int32_t* out) {

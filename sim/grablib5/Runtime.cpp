@@ -9,7 +9,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "grablib5/SimControl.h"
 #include "hapsvc/HapControl.h"
@@ -58,12 +61,21 @@ struct Tree {
     }
 };
 
+// What every board of one image shares, made at the image's first board:
+// parameter indexes by name and the number of the highest design process.
+struct ImageIndex {
+    std::unordered_map<std::string_view, std::size_t> byName;
+    int highestProcess = 0;
+};
+
 struct Board {
     std::int32_t boardIndex = 0;
     std::string hapName;
-    Image image;
-    std::vector<Value> values;
-    std::map<std::string, std::size_t, std::less<>> indexByName;
+    const Image* image = nullptr;  // parsed once per process by the image service
+    const ImageIndex* index = nullptr;
+    // The values written since creation; a parameter never written holds its
+    // start value from the image.
+    std::vector<std::optional<Value>> written;
     std::map<std::int32_t, std::int64_t> runtimeValues;
     std::int32_t lastError = 0;
     std::set<char*> handedOut;
@@ -95,6 +107,7 @@ struct State {
     bool treeOverridden = false;
     ParameterInfoNode* treeOverride = nullptr;
     bool quiet = false;  // keep no journal
+    std::map<const Image*, ImageIndex> indexes;
 };
 
 State& state() {
@@ -120,10 +133,24 @@ std::optional<std::size_t> indexOfId(const Board& b, std::int32_t id) {
         return std::nullopt;
     }
     const auto index = static_cast<std::size_t>(id - kFirstDesignId);
-    if (index >= b.values.size()) {
+    if (index >= b.written.size()) {
         return std::nullopt;
     }
     return index;
+}
+
+const Value& currentValue(const Board& b, std::size_t index) {
+    const auto& w = b.written[index];
+    return w ? *w : b.image->parameters[index].start;
+}
+
+// The value to change in place: a copy of the start value at the first write.
+Value& writableValue(Board& b, std::size_t index) {
+    auto& w = b.written[index];
+    if (!w) {
+        w = b.image->parameters[index].start;
+    }
+    return *w;
 }
 
 // Writes a preset into a board, when the board has the parameter and the
@@ -137,10 +164,23 @@ void applyPreset(Board& b, const std::string& name, const Value& v) {
         }
         return;
     }
-    const auto it = b.indexByName.find(name);
-    if (it != b.indexByName.end() && b.values[it->second].index() == v.index()) {
-        b.values[it->second] = v;
+    const auto it = b.index->byName.find(name);
+    if (it != b.index->byName.end() && currentValue(b, it->second).index() == v.index()) {
+        writableValue(b, it->second) = v;
     }
+}
+
+const ImageIndex& indexOf(const Image& image) {
+    auto [it, made] = state().indexes.try_emplace(&image);
+    if (made) {
+        auto& index = it->second;
+        for (std::size_t i = 0; i < image.parameters.size(); ++i) {
+            index.byName.emplace(image.parameters[i].name, i);
+            index.highestProcess =
+                std::max(index.highestProcess, processOf(image.parameters[i].name));
+        }
+    }
+    return it->second;
 }
 
 std::unique_ptr<Board> createBoard(const Image& image, const char* hapName,
@@ -148,13 +188,10 @@ std::unique_ptr<Board> createBoard(const Image& image, const char* hapName,
     auto b = std::make_unique<Board>();
     b->boardIndex = boardIndex;
     b->hapName = hapName == nullptr ? "" : hapName;
-    b->image = image;
-    int highestProcess = 0;
-    for (std::size_t i = 0; i < image.parameters.size(); ++i) {
-        b->values.push_back(image.parameters[i].start);
-        b->indexByName.emplace(image.parameters[i].name, i);
-        highestProcess = std::max(highestProcess, processOf(image.parameters[i].name));
-    }
+    b->image = &image;
+    b->index = &indexOf(image);
+    b->written.resize(image.parameters.size());
+    const int highestProcess = b->index->highestProcess;
     const std::int64_t cameras = std::max(1, highestProcess);
     b->runtimeValues = {
         {600, 1000000}, {601, 0},  {3050, cameras}, {3060, cameras}, {3070, highestProcess + 1},
@@ -169,7 +206,7 @@ bool journaling() {
     return !state().quiet;
 }
 
-void record(Call call) {
+void record(Call&& call) {
     if (journaling()) {
         state().journal.push_back(std::move(call));
     }
@@ -212,8 +249,8 @@ ParameterInfoNode* buildTree(Board& b) {
     auto& rootChildren = t.childLists.emplace_back();
     std::map<int, std::pair<ParameterInfoNode*, std::vector<ParameterInfoNode*>*>> processes;
     std::vector<int> processOrder;
-    for (std::size_t i = 0; i < b.image.parameters.size(); ++i) {
-        const auto& p = b.image.parameters[i];
+    for (std::size_t i = 0; i < b.image->parameters.size(); ++i) {
+        const auto& p = b.image->parameters[i];
         const int process = processOf(p.name);
         if (processes.find(process) == processes.end()) {
             auto* category = newNode(0, "Process" + std::to_string(process));
@@ -377,6 +414,26 @@ std::int32_t store(Value& target, std::int32_t typeCode, const void* value) {
 }
 
 // Copies a parameter's value to the caller; the result code.
+// A design value written through the runtime. A first write of a whole
+// array (the lookup tables at every start) takes the caller's elements
+// without a copy of the start value first.
+std::int32_t storeDesignValue(Board& b, std::size_t index, std::int32_t typeCode,
+                              const void* value) {
+    auto& w = b.written[index];
+    const auto* start = std::get_if<std::vector<std::int32_t>>(&b.image->parameters[index].start);
+    if (!w && start != nullptr && typeCode == 4096) {
+        FieldAccessRecord r;
+        std::memcpy(&r, value, sizeof r);
+        if ((r.elementType == 1 || r.elementType == 2) && r.data != nullptr && r.startIndex == 0 &&
+            r.count == start->size()) {
+            const auto* elements = static_cast<const std::int32_t*>(r.data);
+            w = std::vector<std::int32_t>(elements, elements + r.count);
+            return 0;
+        }
+    }
+    return store(writableValue(b, index), typeCode, value);
+}
+
 std::int32_t load(Board& b, const Value& source, std::int32_t typeCode, void* value) {
     switch (source.index()) {
         case 0:
@@ -551,11 +608,11 @@ std::optional<Value> value(const std::string& name) {
         return std::nullopt;
     }
     auto& b = *state().boards.back();
-    const auto it = b.indexByName.find(name);
-    if (it == b.indexByName.end()) {
+    const auto it = b.index->byName.find(name);
+    if (it == b.index->byName.end()) {
         return std::nullopt;
     }
-    return b.values[it->second];
+    return currentValue(b, it->second);
 }
 
 std::int32_t designId(const std::string& name) {
@@ -564,8 +621,8 @@ std::int32_t designId(const std::string& name) {
         return kUnknownParameter;
     }
     auto& b = *state().boards.back();
-    const auto it = b.indexByName.find(name);
-    return it == b.indexByName.end() ? kUnknownParameter : idOfIndex(it->second);
+    const auto it = b.index->byName.find(name);
+    return it == b.index->byName.end() ? kUnknownParameter : idOfIndex(it->second);
 }
 
 void forceResult(const std::string& name, Direction direction, std::optional<std::int32_t> result) {
@@ -655,17 +712,19 @@ SIM_API int32_t Fg_getParameterIdByName(void* handle, const char* name) {
     if (b == nullptr) {
         result = kInvalidHandle;
     } else if (name != nullptr) {
-        const auto it = b->indexByName.find(std::string_view(name));
-        if (it != b->indexByName.end()) {
+        const auto it = b->index->byName.find(std::string_view(name));
+        if (it != b->index->byName.end()) {
             result = idOfIndex(it->second);
         }
     }
-    Call c;
-    c.function = "Fg_getParameterIdByName";
-    c.handle = handleValue(handle);
-    c.name = name == nullptr ? "" : name;
-    c.result = result;
-    record(std::move(c));
+    if (journaling()) {  // asked for hundreds of names at every start
+        Call c;
+        c.function = "Fg_getParameterIdByName";
+        c.handle = handleValue(handle);
+        c.name = name == nullptr ? "" : name;
+        c.result = result;
+        record(std::move(c));
+    }
     return result;
 }
 
@@ -694,11 +753,11 @@ SIM_API int32_t Fg_setParameterWithType(void* handle, int32_t id, const void* va
             result = kTypeMismatch;
         }
     } else if (const auto index = indexOfId(*b, id)) {
-        name = b->image.parameters[*index].name.c_str();
+        name = b->image->parameters[*index].name.c_str();
         if (const auto forced = forcedResult(name, Direction::Set)) {
             result = *forced;
         } else {
-            result = store(b->values[*index], typeCode, value);
+            result = storeDesignValue(*b, *index, typeCode, value);
         }
     } else {
         result = kUnknownParameter;
@@ -735,11 +794,11 @@ SIM_API int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, u
             result = load(*b, Value{std::to_string(v)}, typeCode, value);
         }
     } else if (const auto index = indexOfId(*b, id)) {
-        name = b->image.parameters[*index].name.c_str();
+        name = b->image->parameters[*index].name.c_str();
         if (const auto forced = forcedResult(name, Direction::Get)) {
             result = *forced;
         } else {
-            result = load(*b, b->values[*index], typeCode, value);
+            result = load(*b, currentValue(*b, *index), typeCode, value);
         }
     } else {
         result = kUnknownParameter;

@@ -27,6 +27,7 @@ HAPSVC_API void failLoads(bool fail);
 HAPSVC_API void reset();
 
 // The parsed image behind a handle, or null; the simulated runtime reads it.
+// It stays valid after the handle's release, until the process ends.
 HAPSVC_API const Image* imageOf(HapHandle handle);
 
 }  // namespace qvex::sim::hap

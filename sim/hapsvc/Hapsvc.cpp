@@ -1,5 +1,7 @@
 // Simulated hardware-applet runtime: keeps every opened image parsed in
-// memory and answers from it.
+// memory and answers from it. An image text is parsed once per process: the
+// applets load the same embedded image at every start, and the parsed form is
+// kept until the process ends, so what imageOf gives stays valid.
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -13,13 +15,15 @@ namespace qvex::sim::hap {
 namespace {
 
 struct OpenImage {
-    Image image;
+    const Image* image = nullptr;
     std::vector<HapEventDescriptor> events;
 };
 
 struct State {
     std::mutex mutex;
     std::map<std::intptr_t, std::unique_ptr<OpenImage>> open;
+    // Every image text parsed so far, with its parsed form.
+    std::vector<std::pair<std::string, std::unique_ptr<const Image>>> parsed;
     std::intptr_t nextHandle = 1;
     std::vector<LoadCall> loads;
     int releases = 0;
@@ -32,7 +36,9 @@ State& state() {
     return s;
 }
 
-HapHandle toHandle(std::intptr_t n) { return reinterpret_cast<HapHandle>(n); }
+HapHandle toHandle(std::intptr_t n) {
+    return reinterpret_cast<HapHandle>(n);
+}
 
 OpenImage* find(HapHandle handle) {
     auto& s = state();
@@ -40,16 +46,32 @@ OpenImage* find(HapHandle handle) {
     return it == s.open.end() ? nullptr : it->second.get();
 }
 
+// The parsed form of a text, parsed at its first load; null when the text
+// does not follow the format.
+const Image* parsedImage(State& s, std::string_view text) {
+    for (const auto& [known, image] : s.parsed) {
+        if (known == text) {
+            return image.get();
+        }
+    }
+    auto parsed = parseImage(text);
+    if (!parsed) {
+        return nullptr;
+    }
+    s.parsed.emplace_back(std::string(text), std::make_unique<const Image>(std::move(*parsed)));
+    return s.parsed.back().second.get();
+}
+
 HapHandle open(std::string_view text, LoadCall call) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     HapHandle result = nullptr;
     if (!s.failLoads) {
-        if (auto parsed = parseImage(text)) {
+        if (const Image* image = parsedImage(s, text)) {
             auto entry = std::make_unique<OpenImage>();
-            entry->image = std::move(*parsed);
-            for (std::size_t i = 0; i < entry->image.events.size(); ++i) {
-                const auto& e = entry->image.events[i];
+            entry->image = image;
+            for (std::size_t i = 0; i < image->events.size(); ++i) {
+                const auto& e = image->events[i];
                 entry->events.push_back(
                     HapEventDescriptor{static_cast<std::int32_t>(i), e.name.c_str(), 0, e.kind});
             }
@@ -68,7 +90,7 @@ const ImageRegister* registerById(HapHandle image, std::int32_t id) {
     if (open == nullptr) {
         return nullptr;
     }
-    for (const auto& r : open->image.registers) {
+    for (const auto& r : open->image->registers) {
         if (r.id == id) {
             return &r;
         }
@@ -115,7 +137,7 @@ void reset() {
 const Image* imageOf(HapHandle handle) {
     std::lock_guard lock(state().mutex);
     auto* open = find(handle);
-    return open == nullptr ? nullptr : &open->image;
+    return open == nullptr ? nullptr : open->image;
 }
 
 }  // namespace qvex::sim::hap
@@ -125,8 +147,9 @@ using namespace qvex::sim;
 extern "C" {
 
 HapHandle hapLoadFromMemory(const void* data, uint32_t size, int32_t mode) {
-    const std::string_view text =
-        data == nullptr ? std::string_view{} : std::string_view(static_cast<const char*>(data), size);
+    const std::string_view text = data == nullptr
+                                      ? std::string_view{}
+                                      : std::string_view(static_cast<const char*>(data), size);
     return hap::open(text, hap::LoadCall{"memory", static_cast<std::int32_t>(size), mode, nullptr});
 }
 
@@ -140,7 +163,8 @@ HapHandle hapLoadFromFile(const char* fileName, int32_t version, int32_t mode) {
             text = content.str();
         }
     }
-    return hap::open(text, hap::LoadCall{fileName == nullptr ? "" : fileName, version, mode, nullptr});
+    return hap::open(text,
+                     hap::LoadCall{fileName == nullptr ? "" : fileName, version, mode, nullptr});
 }
 
 void hapRelease(HapHandle image) {
@@ -164,17 +188,17 @@ const HapEventDescriptor* hapEventByIndex(HapHandle image, int32_t index) {
 int32_t hapDesignParameterCount(HapHandle image) {
     std::lock_guard lock(hap::state().mutex);
     auto* open = hap::find(image);
-    return open == nullptr ? 0 : static_cast<int32_t>(open->image.registers.size());
+    return open == nullptr ? 0 : static_cast<int32_t>(open->image->registers.size());
 }
 
 const char* hapDesignParameterName(HapHandle image, int32_t number) {
     std::lock_guard lock(hap::state().mutex);
     auto* open = hap::find(image);
     if (open == nullptr || number < 1 ||
-        static_cast<std::size_t>(number) > open->image.registers.size()) {
+        static_cast<std::size_t>(number) > open->image->registers.size()) {
         return nullptr;
     }
-    return open->image.registers[static_cast<std::size_t>(number - 1)].name.c_str();
+    return open->image->registers[static_cast<std::size_t>(number - 1)].name.c_str();
 }
 
 int32_t hapDesignParameterId(HapHandle image, const char* name) {
@@ -183,7 +207,7 @@ int32_t hapDesignParameterId(HapHandle image, const char* name) {
     if (open == nullptr || name == nullptr) {
         return -1;
     }
-    for (const auto& r : open->image.registers) {
+    for (const auto& r : open->image->registers) {
         if (r.name == name) {
             return r.id;
         }

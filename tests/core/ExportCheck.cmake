@@ -1,9 +1,9 @@
 # Each applet library exports the applet interface and nothing else: on Linux
 # its dynamic symbols, on Windows the DLL's export table (undecorated names,
 # functions only) with the machine it is built for and the DLLs it imports.
-set(QVEX_APPLET_TARGETS Tarvik Selmor Dunvel Harlox Pernid Quobel Ristan Velmok Zandor Fennic)
+get_directory_property(_applets DIRECTORY ${CMAKE_SOURCE_DIR}/applets DEFINITION QVEX_APPLETS)
 set(_applet_files)
-foreach(applet IN LISTS QVEX_APPLET_TARGETS)
+foreach(applet IN LISTS _applets)
   list(APPEND _applet_files $<TARGET_FILE:${applet}>)
 endforeach()
 if(WIN32)

@@ -19,18 +19,15 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "persistence/ConfigFileParser.h"
 
 namespace {
 
-using qvex::Fg_ConfigFileParser;
+using qvex::fuzz::require;
+using qvex::fuzz::workPath;
 
-void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using qvex::Fg_ConfigFileParser;
 
 // Keys of the saved files: integers, doubles, 64-bit and string keys alike.
 constexpr const char* kKeys[] = {
@@ -50,12 +47,6 @@ constexpr const char* kKeys[] = {
 constexpr std::uint32_t kPorts = 2;
 
 // A path in the temporary folder for this process, for the file read and
-// the file saved; each run removes its files at its end.
-std::string workPath(const char* name) {
-    static const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    return (folder / ("qvex-fuzz-config-" + std::to_string(::getpid()) + "-" + name)).string();
-}
-
 struct Value {
     std::string key;
     std::string text;
@@ -105,7 +96,7 @@ void readPortKey(Fg_ConfigFileParser& parser, std::uint32_t port, const char* ke
 
 // Saves the values under keys of their own, then reads them back.
 void saveAndReadBack(const std::vector<Value>& values) {
-    const std::string path = workPath("saved.grc");
+    const std::string path = workPath("config", "saved.grc");
     {
         Fg_ConfigFileParser parser;
         require(parser.setSaveFile(path.c_str()), "save file refused");
@@ -158,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(std::isfinite(real), "double conversion not finite");
     }
 
-    const std::string path = workPath("input.grc");
+    const std::string path = workPath("config", "input.grc");
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(size));
     Fg_ConfigFileParser parser(path.c_str(), true);
@@ -184,6 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     saveAndReadBack(values);
     std::filesystem::remove(path);
-    std::filesystem::remove(workPath("saved.grc"));
+    std::filesystem::remove(workPath("config", "saved.grc"));
     return 0;
 }

@@ -19,23 +19,14 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzSupport.h"
 #include "grablib5/SimControl.h"
 #include "qvex/fg_applet.h"
 
 namespace {
 
-void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
-
-// A path in the temporary folder for this process.
-std::string workPath(const char* name) {
-    static const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    return (folder / ("qvex-fuzz-load-" + std::to_string(::getpid()) + "-" + name)).string();
-}
+using qvex::fuzz::require;
+using qvex::fuzz::workPath;
 
 std::string contentOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -49,7 +40,7 @@ std::string baseline;
 bool changed = false;
 
 std::string savedText() {
-    const std::string path = workPath("saved.grc");
+    const std::string path = workPath("load", "saved.grc");
     require(Fg_saveConfig(&applet, path.c_str()) == 0, "save failed");
     return contentOf(path);
 }
@@ -62,13 +53,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::int32_t status = -1;
     applet = Std_entry(0, &status, 0);
     require(applet != nullptr && status == 0, "start-up failed");
-    baselinePath = workPath("baseline.grc");
+    baselinePath = workPath("load", "baseline.grc");
     require(Fg_saveConfig(&applet, baselinePath.c_str()) == 0, "baseline not saved");
     baseline = contentOf(baselinePath);
     std::atexit([] {
         std::filesystem::remove(baselinePath);
-        std::filesystem::remove(workPath("saved.grc"));
-        std::filesystem::remove(workPath("input.grc"));
+        std::filesystem::remove(workPath("load", "saved.grc"));
+        std::filesystem::remove(workPath("load", "input.grc"));
     });
     return 0;
 }
@@ -79,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         changed = false;
     }
 
-    const std::string input = workPath("input.grc");
+    const std::string input = workPath("load", "input.grc");
     std::ofstream(input, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     const std::int32_t status = Fg_loadConfig(&applet, input.c_str());
@@ -93,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     changed = true;
-    const std::string again = workPath("input.grc");
+    const std::string again = workPath("load", "input.grc");
     std::ofstream(again, std::ios::binary | std::ios::trunc) << after;
     require(Fg_loadConfig(&applet, again.c_str()) == 0, "own file refused");
     require(savedText() == after, "own file changed the applet");
