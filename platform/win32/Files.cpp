@@ -90,6 +90,29 @@ std::string finalPath(const char* path) {
     return length == 0 ? std::string() : std::string(name.data(), length);
 }
 
+// Puts the temporary file over the target. Another save's replacement, or a
+// reader, may hold the target for a moment, and Windows refuses to replace
+// it meanwhile: that is tried again for up to about a second. A read-only
+// target or a folder is refused for good.
+bool replaceTarget(const std::string& temporary, const std::string& target) {
+    constexpr int kAttempts = 64;
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExA(temporary.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesA(target.c_str());
+        const bool held = (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) &&
+                          attributes != INVALID_FILE_ATTRIBUTES &&
+                          (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+        if (!held || attempt == kAttempts) {
+            return false;
+        }
+        Sleep(attempt < 4 ? 1 : 16);
+    }
+}
+
 // A name in the target's folder that no other save uses at the same time.
 std::string temporaryName(const std::string& target) {
     static std::atomic<std::uint32_t> counter{0};
@@ -227,19 +250,17 @@ bool ReplacementFile::commit() {
     std::string_view rest = content_;
     bool written = true;
     while (!rest.empty()) {
-        // Pieces of at most 1 MiB, which a DWORD count always holds.
-        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 20));
+        // At most 1 MiB a call, which a DWORD count always holds.
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 20));
         DWORD count = 0;
-        if (!WriteFile(file, rest.data(), piece, &count, nullptr) || count == 0) {
+        if (!WriteFile(file, rest.data(), chunk, &count, nullptr) || count == 0) {
             written = false;
             break;
         }
         rest.remove_prefix(count);
     }
     const bool closed = CloseHandle(file) != 0;
-    const bool renamed = written && closed &&
-                         MoveFileExA(temporary_.c_str(), target_.c_str(),
-                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const bool renamed = written && closed && replaceTarget(temporary_, target_);
     if (!renamed) {
         DeleteFileA(temporary_.c_str());
     }
