@@ -21,6 +21,15 @@ const char* findInstallDir();
 // longer.
 std::optional<std::string> installDirFromModulePath(std::string_view modulePath);
 
+// Whether a folder name marks the installation's own folders: "bin", "dll",
+// "Hardware Applets", "lib" or "lib64", case ignored.
+bool isInstallMarkerFolder(std::string_view name);
+
+// The file path of the module that holds `address`, as the search reads it
+// (in 1024 characters of room on Windows); empty when it cannot be found or
+// does not fit.
+std::string installSearchPath(const void* address);
+
 // QVEXDIR5_32, or QVEXDIR5 where the first is unset, each taken only when it
 // holds an absolute path of at most 1023 characters; trailing separators ("/",
 // or "\" on Windows) removed.

@@ -5,28 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/InstallDir.h"
-
 namespace qvex::templates::platform {
-
-namespace {
-// Room of the path buffers of the loader and the install-directory finder,
-// terminator included; a longer path counts as absent rather than cut.
-constexpr std::size_t kPathRoom = 1024;
-}  // namespace
-
-DynamicLibrary::DynamicLibrary(std::string path, bool unloadOnDestroy, bool loadNow)
-    : unloadOnDestroy_(unloadOnDestroy), path_(std::move(path)) {
-    if (loadNow) {
-        load();
-    }
-}
-
-DynamicLibrary::~DynamicLibrary() {
-    if (unloadOnDestroy_) {
-        unload();
-    }
-}
 
 void DynamicLibrary::load() {
     if (handle_ != nullptr) {
@@ -57,28 +36,6 @@ int32_t DynamicLibrary::unload() {
     }
     handle_ = nullptr;
     return 0;
-}
-
-std::unique_ptr<DynamicLibrary> loadDispatcherLibrary(std::string_view name,
-                                                      const char* installDir) {
-    if (installDir == nullptr) {
-        installDir = findInstallDir();
-        if (installDir == nullptr) {
-            return nullptr;
-        }
-    }
-    std::string path = installDir;
-    path += "/bin/lib";
-    path += name;
-    path += ".so";
-    if (path.size() >= kPathRoom) {
-        return nullptr;
-    }
-    auto library = std::make_unique<DynamicLibrary>(std::move(path), false, true);
-    if (!library->isLoaded()) {
-        return nullptr;
-    }
-    return library;
 }
 
 std::string modulePathOf(const void* address) {

@@ -1,33 +1,16 @@
 #include "platform/InstallDir.h"
 
-#include <array>
-#include <atomic>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/AsciiCase.h"
 #include "platform/DynamicLibrary.h"
-#include "platform/SpinLock.h"
 
 namespace qvex::templates::platform {
 
 namespace {
 
-// Room of the cached folder, terminator included.
+// Room of the installation folder's text, terminator included.
 constexpr std::size_t kRoom = 1024;
-
-constexpr std::array<std::string_view, 5> kMarkerFolders = {"bin", "dll", "Hardware Applets", "lib",
-                                                            "lib64"};
-
-bool isMarkerFolder(std::string_view name) {
-    for (std::string_view marker : kMarkerFolders) {
-        if (equalsIgnoringCase(name, marker)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 std::size_t backOverSeparators(std::string_view path, std::size_t end) {
     while (end > 0 && path[end - 1] == '/') {
@@ -45,16 +28,6 @@ std::optional<std::string> absoluteFolder(const char* value) {
     return std::string(folder.substr(0, backOverSeparators(folder, folder.size())));
 }
 
-// The cache of findInstallDir: written only under its spin lock and only
-// until filled, so the text it gives never changes afterwards.
-struct InstallDirCache {
-    std::atomic<int32_t> lock{0};
-    bool filled = false;
-    char text[kRoom] = {};
-};
-
-InstallDirCache cache;
-
 }  // namespace
 
 std::optional<std::string> installDirFromModulePath(std::string_view path) {
@@ -69,7 +42,7 @@ std::optional<std::string> installDirFromModulePath(std::string_view path) {
             break;
         }
         const std::size_t nameBegin = path.rfind('/', nameEnd - 1) + 1;
-        if (isMarkerFolder(path.substr(nameBegin, nameEnd - nameBegin))) {
+        if (isInstallMarkerFolder(path.substr(nameBegin, nameEnd - nameBegin))) {
             return std::string(path.substr(0, backOverSeparators(path, nameBegin)));
         }
         end = nameBegin - 1;
@@ -89,22 +62,8 @@ std::optional<std::string> installDirFromEnvironment() {
     return absoluteFolder(secure_getenv("QVEXDIR5"));
 }
 
-const char* findInstallDir() {
-    SpinLockVariableGuard guard(cache.lock);
-    if (cache.filled) {
-        return cache.text;
-    }
-    std::optional<std::string> folder = installDirFromModulePath(modulePathOf(&cache));
-    if (!folder) {
-        folder = installDirFromEnvironment();
-    }
-    if (!folder) {
-        return nullptr;
-    }
-    // Both sources keep below kRoom characters.
-    std::memcpy(cache.text, folder->c_str(), folder->size() + 1);
-    cache.filled = true;
-    return cache.text;
+std::string installSearchPath(const void* address) {
+    return modulePathOf(address);
 }
 
 }  // namespace qvex::templates::platform

@@ -1,16 +1,11 @@
 #include "platform/DynamicLibrary.h"
 
-#include "platform/InstallDir.h"
 #include "platform/win32/ModuleFile.h"
 #include "platform/win32/WinApi.h"
 
 namespace qvex::templates::platform {
 
 namespace {
-
-// Room of the dispatcher's path, terminator included; a longer path counts as
-// absent rather than cut.
-constexpr std::size_t kPathRoom = 1024;
 
 HMODULE moduleOf(void* handle) {
     return static_cast<HMODULE>(handle);
@@ -45,19 +40,6 @@ HMODULE moduleContaining(const void* address, DWORD flags) {
 
 }  // namespace
 
-DynamicLibrary::DynamicLibrary(std::string path, bool unloadOnDestroy, bool loadNow)
-    : unloadOnDestroy_(unloadOnDestroy), path_(std::move(path)) {
-    if (loadNow) {
-        load();
-    }
-}
-
-DynamicLibrary::~DynamicLibrary() {
-    if (unloadOnDestroy_) {
-        unload();
-    }
-}
-
 void DynamicLibrary::load() {
     if (handle_ != nullptr) {
         return;
@@ -88,28 +70,6 @@ int32_t DynamicLibrary::unload() {
     }
     handle_ = nullptr;
     return 0;
-}
-
-std::unique_ptr<DynamicLibrary> loadDispatcherLibrary(std::string_view name,
-                                                      const char* installDir) {
-    if (installDir == nullptr) {
-        installDir = findInstallDir();
-        if (installDir == nullptr) {
-            return nullptr;
-        }
-    }
-    std::string path = installDir;
-    path += "\\bin\\";
-    path += name;
-    path += ".dll";
-    if (path.size() >= kPathRoom) {
-        return nullptr;
-    }
-    auto library = std::make_unique<DynamicLibrary>(std::move(path), false, true);
-    if (!library->isLoaded()) {
-        return nullptr;
-    }
-    return library;
 }
 
 std::string moduleFileName(const void* address, std::size_t room) {

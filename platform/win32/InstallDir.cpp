@@ -1,33 +1,15 @@
 #include "platform/InstallDir.h"
 
-#include <array>
-#include <atomic>
-#include <cstdint>
-#include <cstring>
-
-#include "platform/AsciiCase.h"
 #include "platform/Environment.h"
-#include "platform/SpinLock.h"
 #include "platform/win32/ModuleFile.h"
 
 namespace qvex::templates::platform {
 
 namespace {
 
-// Room of the cached folder and of the module path, terminator included.
+// Room of the installation folder's text and of the module path, terminator
+// included.
 constexpr std::size_t kRoom = 1024;
-
-constexpr std::array<std::string_view, 5> kMarkerFolders = {"bin", "dll", "Hardware Applets", "lib",
-                                                            "lib64"};
-
-bool isMarkerFolder(std::string_view name) {
-    for (std::string_view marker : kMarkerFolders) {
-        if (equalsIgnoringCase(name, marker)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 std::size_t backOverSeparators(std::string_view path, std::size_t end) {
     while (end > 0 && path[end - 1] == '\\') {
@@ -59,16 +41,6 @@ std::optional<std::string> absoluteFolder(const std::optional<std::string>& valu
     return value->substr(0, backOverSeparators(*value, value->size()));
 }
 
-// The cache of findInstallDir: written only under its spin lock and only
-// until filled, so the text it gives never changes afterwards.
-struct InstallDirCache {
-    std::atomic<int32_t> lock{0};
-    bool filled = false;
-    char text[kRoom] = {};
-};
-
-InstallDirCache cache;
-
 }  // namespace
 
 std::optional<std::string> installDirFromModulePath(std::string_view path) {
@@ -94,7 +66,7 @@ std::optional<std::string> installDirFromModulePath(std::string_view path) {
         if (before == std::string_view::npos || nameBegin <= serverNameBegin) {
             break;
         }
-        if (isMarkerFolder(path.substr(nameBegin, nameEnd - nameBegin))) {
+        if (isInstallMarkerFolder(path.substr(nameBegin, nameEnd - nameBegin))) {
             return std::string(path.substr(0, backOverSeparators(path, nameBegin)));
         }
         end = before;
@@ -111,22 +83,8 @@ std::optional<std::string> installDirFromEnvironment() {
     return absoluteFolder(environmentValue("QVEXDIR5"));
 }
 
-const char* findInstallDir() {
-    SpinLockVariableGuard guard(cache.lock);
-    if (cache.filled) {
-        return cache.text;
-    }
-    std::optional<std::string> folder = installDirFromModulePath(moduleFileName(&cache, kRoom));
-    if (!folder) {
-        folder = installDirFromEnvironment();
-    }
-    if (!folder) {
-        return nullptr;
-    }
-    // Both sources keep below kRoom characters.
-    std::memcpy(cache.text, folder->c_str(), folder->size() + 1);
-    cache.filled = true;
-    return cache.text;
+std::string installSearchPath(const void* address) {
+    return moduleFileName(address, kRoom);
 }
 
 }  // namespace qvex::templates::platform
