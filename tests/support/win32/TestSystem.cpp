@@ -1,15 +1,9 @@
 #include "TestSystem.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cstdlib>
 #include <vector>
+
+#include "platform/win32/WinApi.h"
 
 namespace qvex::test::system {
 
