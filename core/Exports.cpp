@@ -8,6 +8,7 @@
 #include "handlers/Status.h"
 #include "hapsvc.h"
 #include "platform/Environment.h"
+#include "platform/FileNames.h"
 #include "qvex/fg_applet.h"
 #include "registry/AppletDescription.h"
 
@@ -17,9 +18,9 @@ using qvex::RuntimeFunctionTable;
 
 namespace {
 
-// The SDK runtime, loaded by name; a library of that name the host already
-// loaded is the one used.
-constexpr const char* kRuntimeLibrary = "libgrablib5.so";
+// The SDK runtime, loaded by name (the system's file name of it); a library
+// of that name the host already loaded is the one used.
+constexpr const char* kRuntimeLibrary = "grablib5";
 // Passed through to the image runtime when the image comes from a file.
 constexpr std::int32_t kImageFileVersion = 1878;
 
@@ -83,7 +84,8 @@ QVEX_API QvexApplet* Std_entry(int32_t boardIndex, int32_t* status, int32_t flag
     const auto& description = qvex::applet::appletDescription();
 
     auto applet = std::make_unique<FgQdxWrapperImpl>(description);
-    out = applet->bindRuntime(kRuntimeLibrary);
+    out = applet->bindRuntime(
+        qvex::templates::platform::sharedLibraryFileName(kRuntimeLibrary).c_str());
     if (out != 0) {
         return nullptr;
     }

@@ -16,6 +16,7 @@
 #include "info/DebugParameterInfo.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Environment.h"
+#include "platform/FileNames.h"
 #include "platform/Logging.h"
 #include "platform/PreciseSleep.h"
 #include "qvex_hw.h"
@@ -106,7 +107,7 @@ void FgQdxWrapperImpl::locateInspectConfiguration() {
         return;
     }
     sectionName_ = base;
-    store_.loadFile(directory + "/inspect.conf", true, true);
+    store_.loadFile(directory + templates::platform::pathSeparator() + "inspect.conf", true, true);
 }
 
 tools::logging::Logger& FgQdxWrapperImpl::getLogger() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 namespace qvex {
 
@@ -19,6 +20,15 @@ struct StatusCode {
 
 [[noreturn]] inline void raise(std::int32_t code) {
     throw StatusCode{code};
+}
+
+// The status enumerators of the C surface match this exactly, so the C
+// library's raise(int), which argument-dependent lookup finds for them where
+// a system header declares it (MinGW's threads do), never competes.
+template <typename Code>
+requires std::is_enum_v<Code>
+[[noreturn]] inline void raise(Code code) {
+    raise(static_cast<std::int32_t>(code));
 }
 
 // Raises a status that is not success.

@@ -1,17 +1,15 @@
 #include "platform/DynamicLibrary.h"
 
-#include <dlfcn.h>
-
-#include <climits>
-#include <cstdlib>
-
+#include "platform/FileNames.h"
 #include "platform/InstallDir.h"
 
+// What is the same in every form; the loader's side lives in
+// posix/DynamicLibrary.cpp and win32/DynamicLibrary.cpp.
 namespace qvex::templates::platform {
 
 namespace {
-// Room of the path buffers of the loader and the install-directory finder,
-// terminator included; a longer path counts as absent rather than cut.
+// Room of the dispatcher's path, terminator included; a longer path counts
+// as absent rather than cut.
 constexpr std::size_t kPathRoom = 1024;
 }  // namespace
 
@@ -28,37 +26,6 @@ DynamicLibrary::~DynamicLibrary() {
     }
 }
 
-void DynamicLibrary::load() {
-    if (handle_ != nullptr) {
-        return;
-    }
-    handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ != nullptr) {
-        lastError_.clear();
-        return;
-    }
-    const char* message = dlerror();
-    lastError_ = message != nullptr ? message : "";
-}
-
-void* DynamicLibrary::symbol(const char* name) const {
-    if (handle_ == nullptr || name == nullptr) {
-        return nullptr;
-    }
-    return dlsym(handle_, name);
-}
-
-int32_t DynamicLibrary::unload() {
-    if (handle_ == nullptr) {
-        return 0;
-    }
-    if (dlclose(handle_) != 0) {
-        return -1;
-    }
-    handle_ = nullptr;
-    return 0;
-}
-
 std::unique_ptr<DynamicLibrary> loadDispatcherLibrary(std::string_view name,
                                                       const char* installDir) {
     if (installDir == nullptr) {
@@ -68,9 +35,10 @@ std::unique_ptr<DynamicLibrary> loadDispatcherLibrary(std::string_view name,
         }
     }
     std::string path = installDir;
-    path += "/bin/lib";
-    path += name;
-    path += ".so";
+    path += pathSeparator();
+    path += "bin";
+    path += pathSeparator();
+    path += sharedLibraryFileName(name);
     if (path.size() >= kPathRoom) {
         return nullptr;
     }
@@ -79,18 +47,6 @@ std::unique_ptr<DynamicLibrary> loadDispatcherLibrary(std::string_view name,
         return nullptr;
     }
     return library;
-}
-
-std::string modulePathOf(const void* address) {
-    Dl_info info{};
-    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == '\0') {
-        return {};
-    }
-    char resolved[PATH_MAX];
-    if (realpath(info.dli_fname, resolved) == nullptr) {
-        return {};
-    }
-    return resolved;
 }
 
 }  // namespace qvex::templates::platform

@@ -1,9 +1,10 @@
 // Files as the configuration files need them: a regular file read whole, and a
 // file replaced in one step, so that a failed save never leaves half a file.
-// The operating-system form lives in FilesPosix.cpp.
+// The operating-system side lives in posix/Files.cpp and win32/Files.cpp.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,9 @@ FileStatus readRegularFile(const char* path, std::size_t maxSize, std::string& c
 
 // New content for a file: collected in memory, written to a fresh file in the
 // target's folder and renamed over the target by commit(), so that readers
-// see either the old file or the whole new one. The bytes go out as given
-// (no line-end translation).
+// see either the old file or the whole new one. The text goes out in the
+// system's text mode, as the file formats have it: each line feed as it is,
+// or as CR LF on Windows; nothing else changes.
 class ReplacementFile final {
 public:
     ReplacementFile() = default;
@@ -41,7 +43,7 @@ public:
     // file it names). False when that folder cannot take it, or when the
     // target exists but is not a regular file.
     bool open(const char* target);
-    bool isOpen() const noexcept { return descriptor_ >= 0; }
+    bool isOpen() const noexcept { return file_ != kNoFile; }
     // False when nothing is open.
     bool write(std::string_view bytes);
     // Writes everything, closes and renames; every step is checked. False on
@@ -54,7 +56,9 @@ private:
     std::string target_;
     std::string temporary_;
     std::string content_;
-    int descriptor_ = -1;
+    // The temporary file: a descriptor, or a handle on Windows.
+    static constexpr std::intptr_t kNoFile = -1;
+    std::intptr_t file_ = kNoFile;
 };
 
 }  // namespace qvex::templates::platform

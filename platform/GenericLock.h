@@ -1,6 +1,8 @@
 #pragma once
 
+#if !defined(_WIN32)
 #include <mutex>
+#endif
 
 #include "platform/Guard.h"
 
@@ -48,9 +50,10 @@ private:
 
 namespace qvex::templates::platform {
 
-// The non-re-entrant lock of the system. The mutex underneath is recursive so
-// that a second enter on the holding thread gets in and reports the misuse
-// instead of deadlocking.
+// The non-re-entrant lock of the system. The lock underneath lets its holder
+// in again (a Win32 critical section, a recursive mutex elsewhere) so that a
+// second enter on the holding thread gets in and reports the misuse instead of
+// deadlocking. Either form leaves a lock still held at destruction alone.
 class CriticalSection final : public patterns::GenericLock {
 public:
     CriticalSection();
@@ -61,10 +64,15 @@ public:
     void unlock() override;
 
 private:
-    // Destroyed by hand: a mutex still held at destruction is left alone.
+#if defined(_WIN32)
+    // The Win32 critical section, made in the constructor.
+    void* section_;
+#else
+    // Destroyed by hand.
     union {
         std::recursive_mutex mutex_;
     };
+#endif
 };
 
 class CriticalSectionGuard final : public patterns::GenericLockGuard {

@@ -3,13 +3,14 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/AsciiCase.h"
-#include "platform/DynamicLibrary.h"
 #include "platform/SpinLock.h"
 
+// What is the same in every form; the walk over a module path, the
+// environment and the module's own path live in posix/InstallDir.cpp and
+// win32/InstallDir.cpp.
 namespace qvex::templates::platform {
 
 namespace {
@@ -19,31 +20,6 @@ constexpr std::size_t kRoom = 1024;
 
 constexpr std::array<std::string_view, 5> kMarkerFolders = {"bin", "dll", "Hardware Applets", "lib",
                                                             "lib64"};
-
-bool isMarkerFolder(std::string_view name) {
-    for (std::string_view marker : kMarkerFolders) {
-        if (equalsIgnoringCase(name, marker)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::size_t backOverSeparators(std::string_view path, std::size_t end) {
-    while (end > 0 && path[end - 1] == '/') {
-        --end;
-    }
-    return end;
-}
-
-// An absolute path, set and short enough, without its trailing separators.
-std::optional<std::string> absoluteFolder(const char* value) {
-    if (value == nullptr || value[0] != '/' || std::strlen(value) >= kRoom) {
-        return std::nullopt;
-    }
-    std::string_view folder(value);
-    return std::string(folder.substr(0, backOverSeparators(folder, folder.size())));
-}
 
 // The cache of findInstallDir: written only under its spin lock and only
 // until filled, so the text it gives never changes afterwards.
@@ -57,36 +33,13 @@ InstallDirCache cache;
 
 }  // namespace
 
-std::optional<std::string> installDirFromModulePath(std::string_view path) {
-    if (path.size() >= kRoom || path.empty() || path[0] != '/') {
-        return std::nullopt;
-    }
-    // The file name itself is never compared: start at the last separator.
-    std::size_t end = path.rfind('/');
-    while (end > 0) {
-        const std::size_t nameEnd = backOverSeparators(path, end);
-        if (nameEnd == 0) {
-            break;
+bool isInstallMarkerFolder(std::string_view name) {
+    for (std::string_view marker : kMarkerFolders) {
+        if (equalsIgnoringCase(name, marker)) {
+            return true;
         }
-        const std::size_t nameBegin = path.rfind('/', nameEnd - 1) + 1;
-        if (isMarkerFolder(path.substr(nameBegin, nameEnd - nameBegin))) {
-            return std::string(path.substr(0, backOverSeparators(path, nameBegin)));
-        }
-        end = nameBegin - 1;
     }
-    return std::nullopt;
-}
-
-std::optional<std::string> installDirFromEnvironment() {
-    const char* preferred = secure_getenv("QVEXDIR5_32");
-    if (auto folder = absoluteFolder(preferred)) {
-        return folder;
-    }
-    if (preferred != nullptr) {
-        // Set but unusable: the fallback is for an unset QVEXDIR5_32 only.
-        return std::nullopt;
-    }
-    return absoluteFolder(secure_getenv("QVEXDIR5"));
+    return false;
 }
 
 const char* findInstallDir() {
@@ -94,7 +47,7 @@ const char* findInstallDir() {
     if (cache.filled) {
         return cache.text;
     }
-    std::optional<std::string> folder = installDirFromModulePath(modulePathOf(&cache));
+    std::optional<std::string> folder = installDirFromModulePath(installSearchPath(&cache));
     if (!folder) {
         folder = installDirFromEnvironment();
     }

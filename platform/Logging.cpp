@@ -9,6 +9,11 @@ using qvex::templates::platform::currentThreadId;
 using qvex::templates::platform::ReadWriteLockGuard;
 using qvex::templates::platform::RecursiveMutexGuard;
 
+namespace {
+// An address inside the module that carries the client.
+const char moduleAnchor = 0;
+}  // namespace
+
 Logger::Logger(int32_t key, uint32_t level) : key_(key), threshold_(level) {}
 
 std::unique_ptr<Logger> Logger::create(int32_t key, uint32_t level) {
@@ -62,6 +67,8 @@ void Logging::initialise() {
         return;
     }
     library_ = std::move(library);
+    // The dispatcher keeps the callbacks registered below for good.
+    qvex::templates::platform::pinModuleOf(&moduleAnchor);
 
     QvexLogLookupEntry lookup = nullptr;
     QvexLogWriteEntry write = nullptr;

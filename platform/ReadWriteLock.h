@@ -1,8 +1,10 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
+#if !defined(_WIN32)
+#include <condition_variable>
 #include <mutex>
+#endif
 
 #include "platform/Guard.h"
 
@@ -13,7 +15,8 @@ namespace qvex::templates::platform {
 // Neither mode may be taken again by its holder.
 class ReadWriteLock final {
 public:
-    ReadWriteLock() = default;
+    ReadWriteLock();
+    ~ReadWriteLock();
     ReadWriteLock(const ReadWriteLock&) = delete;
     ReadWriteLock& operator=(const ReadWriteLock&) = delete;
 
@@ -26,12 +29,20 @@ public:
     int32_t waitingWriters() const;
 
 private:
-    mutable std::mutex state_;
-    std::condition_variable readerGate_;  // readers wait for no writer, inside or waiting
-    std::condition_variable writerGate_;  // writers wait for no reader and no writer inside
     int32_t readers_ = 0;
     int32_t waitingWriters_ = 0;
     bool writerInside_ = false;
+#if defined(_WIN32)
+    // Manual-reset events, signalled while no reader (no writer) is inside,
+    // and the critical section that guards the three counters above.
+    void* noReaders_;
+    void* noWriter_;
+    void* state_;
+#else
+    mutable std::mutex state_;
+    std::condition_variable readerGate_;  // readers wait for no writer, inside or waiting
+    std::condition_variable writerGate_;  // writers wait for no reader and no writer inside
+#endif
 };
 
 class ReadWriteLockGuard final : public patterns::Guard<ReadWriteLock*> {

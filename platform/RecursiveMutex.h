@@ -1,6 +1,8 @@
 #pragma once
 
+#if !defined(_WIN32)
 #include <mutex>
+#endif
 
 #include "platform/Guard.h"
 
@@ -9,11 +11,21 @@ namespace qvex::templates::platform {
 // A lock its holder may take again; it must unlock as often as it locked.
 class RecursiveMutex final {
 public:
-    void lock() { mutex_.lock(); }
-    void unlock() { mutex_.unlock(); }
+    RecursiveMutex();
+    ~RecursiveMutex();
+    RecursiveMutex(const RecursiveMutex&) = delete;
+    RecursiveMutex& operator=(const RecursiveMutex&) = delete;
+
+    void lock();
+    void unlock();
 
 private:
+#if defined(_WIN32)
+    // An unnamed Win32 mutex, which counts its holder's recursion itself.
+    void* handle_;
+#else
     std::recursive_mutex mutex_;
+#endif
 };
 
 class RecursiveMutexGuard final : public patterns::Guard<RecursiveMutex*> {

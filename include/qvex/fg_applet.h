@@ -1,7 +1,8 @@
 /*
  * Exports of an acquisition applet library.
  *
- * The SDK runtime loads an applet library (Tarvik.so, Selmor.so, ...) by name,
+ * The SDK runtime loads an applet library (Tarvik.so, Selmor.so, ...; on
+ * Windows Tarvik.dll, ..., whose exports are these plain C names) by name,
  * creates an applet object with Std_entry and passes the address of its own
  * variable that holds the object pointer (the handle) to every other export.
  * Every text handed out by an applet is NUL-terminated 8-bit text.
@@ -14,7 +15,7 @@
 
 #include "qvex/fg_records.h"
 
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(_WIN32)
 #define QVEX_API __attribute__((visibility("default")))
 #else
 #define QVEX_API

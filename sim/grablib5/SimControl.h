@@ -11,7 +11,7 @@
 #include "image/Image.h"
 #include "qvex/fg_records.h"
 
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(_WIN32)
 #define SIM_API __attribute__((visibility("default")))
 #else
 #define SIM_API

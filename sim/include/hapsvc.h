@@ -1,13 +1,14 @@
 /*
  * Hardware-applet runtime: opens a hardware-applet image and answers
- * questions about its registers and events. Linked by operation name.
+ * questions about its registers and events. Linked by operation name; on
+ * Windows by ordinal (hapsvc/hapsvc.def).
  */
 #ifndef QVEX_HAPSVC_H
 #define QVEX_HAPSVC_H
 
 #include <stdint.h>
 
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(_WIN32)
 #define HAPSVC_API __attribute__((visibility("default")))
 #else
 #define HAPSVC_API

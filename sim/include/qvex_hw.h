@@ -1,13 +1,13 @@
 /*
  * Board-access library: 64-bit design-register access on a board. Linked by
- * operation name.
+ * operation name; on Windows by ordinal (qvex_hw/qvex_hw.def).
  */
 #ifndef QVEX_QVEX_HW_H
 #define QVEX_QVEX_HW_H
 
 #include <stdint.h>
 
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(_WIN32)
 #define QVEX_HW_API __attribute__((visibility("default")))
 #else
 #define QVEX_HW_API

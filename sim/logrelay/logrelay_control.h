@@ -32,7 +32,11 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#define QVEX_LOGRELAY_API
+#else
 #define QVEX_LOGRELAY_API __attribute__((visibility("default")))
+#endif
 
 namespace qvex::sim::logrelay {
 

@@ -2,7 +2,6 @@
 // of the applet object carries them: the header, the checks before a load,
 // and the two-call size protocol.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <clocale>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "AppletHarness.h"
+#include "TestSystem.h"
 
 namespace qvex::test {
 namespace {
@@ -30,11 +30,13 @@ TEST_F(ConfigFileTest, SaveWritesTheHeaderAndLoadAcceptsItBack) {
     EXPECT_EQ(applet->Fg_saveConfig(applet.handle(), file.c_str()), 0);
     EXPECT_EQ(applet->Fg_getLastErrorNumber(applet.handle()), 0);
     // The header, then the port sections.
-    EXPECT_EQ(contentOf(file).rfind(
-                  "[Kamerasektion]\n\nConfigFileVersion=2.0;\nHersteller='Norvalt GmbH';\n"
-                  "Typ='Selmor';\nVersion='2.4';\nLoadAppletId=0;\nAktivePort=0;\n\n[Port A]\n",
-                  0),
-              0u);
+    EXPECT_EQ(
+        contentOf(file).rfind(
+            system::textModeBytes("[Kamerasektion]\n\nConfigFileVersion=2.0;\n"
+                                  "Hersteller='Norvalt GmbH';\nTyp='Selmor';\nVersion='2.4';\n"
+                                  "LoadAppletId=0;\nAktivePort=0;\n\n[Port A]\n"),
+            0),
+        0u);
     EXPECT_EQ(applet->Fg_loadConfig(applet.handle(), file.c_str()), 0);
     // Neither touches the host's locale.
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
@@ -90,8 +92,10 @@ TEST_F(ConfigFileTest, OnlyRegularFilesAreLoadedAndNullPathsAreRefused) {
     TempDir folder;
     const auto path = [&](const char* name) { return (folder.path() / name).string(); };
     std::filesystem::create_directory(path("folder.grc"));
-    ASSERT_EQ(::mkfifo(path("fifo.grc").c_str(), 0600), 0);
-    std::filesystem::create_symlink("/dev/zero", path("device.grc"));
+    const system::Fifo fifo(path("fifo.grc"));
+    ASSERT_FALSE(fifo.path().empty());
+    const std::string device = system::makeDevice(path("device.grc"));
+    ASSERT_FALSE(device.empty());
     folder.write("huge.grc", std::string(1 << 20, '\n'));
     struct Case {
         const char* what;
@@ -101,8 +105,8 @@ TEST_F(ConfigFileTest, OnlyRegularFilesAreLoadedAndNullPathsAreRefused) {
     const Case cases[] = {
         {"null path", "", FG_ERROR_FILE_MISSING},
         {"folder", path("folder.grc"), FG_ERROR_FILE_MISSING},
-        {"FIFO", path("fifo.grc"), FG_ERROR_FILE_MISSING},
-        {"device", path("device.grc"), FG_ERROR_FILE_MISSING},
+        {"FIFO", fifo.path(), FG_ERROR_FILE_MISSING},
+        {"device", device, FG_ERROR_FILE_MISSING},
         {"huge file", path("huge.grc"), FG_ERROR_FILE_MISSING},
     };
     for (const auto& c : cases) {
@@ -122,7 +126,7 @@ TEST_F(ConfigFileTest, SaveReplacesAnExistingFileWhole) {
     folder.write("camera.grc", std::string(5000, 'x'));
     const auto file = (folder.path() / "camera.grc").string();
     EXPECT_EQ(applet->Fg_saveConfig(applet.handle(), file.c_str()), 0);
-    const std::string text = contentOf(file);
+    const std::string text = system::textModeText(contentOf(file));
     EXPECT_EQ(text.rfind("[Kamerasektion]\n\nConfigFileVersion=2.0;\n", 0), 0u);
     EXPECT_EQ(text.find('x'), std::string::npos);
     EXPECT_TRUE(text.ends_with("\nFG_TRIGGER_OUTPUT_EVENT_SELECT=0;\n"));

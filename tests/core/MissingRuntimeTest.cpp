@@ -1,16 +1,17 @@
 // Start-up when the SDK runtime library cannot be loaded. This program does
 // not link the runtime stand-in, and the applet runs from a copy in a folder
-// of its own: its search path ($ORIGIN) holds no libgrablib5.so, while the
-// image runtime and the board library are already loaded by name. CTest sets
-// QVEXDIR5 to the build folder, where the logging stand-in lies in bin/.
-#include <dlfcn.h>
+// of its own: its search path ($ORIGIN; on Windows this program's folder and
+// the system's) holds no runtime, while the image runtime and the board
+// library are already loaded by name. CTest sets QVEXDIR5 to the folder whose
+// bin/ holds the logging stand-in this program links.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
+#include "TestSystem.h"
 #include "hapsvc/HapControl.h"
 #include "qvex_hw/HwControl.h"
 #include "qvex/fg_applet.h"
@@ -24,9 +25,12 @@ namespace fs = std::filesystem;
 // A fresh folder, removed with everything in it at the end of the scope.
 struct ScratchFolder {
     ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "qvex-no-runtime-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path = pattern;
+        std::random_device random;
+        const fs::path candidate =
+            fs::temp_directory_path() / ("qvex-no-runtime-" + std::to_string(system::processId()) +
+                                         "-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) {
+            path = candidate;
         }
     }
     ~ScratchFolder() {
@@ -39,14 +43,15 @@ struct ScratchFolder {
 TEST(MissingRuntime, StartUpIsRefusedWithItsLogLineBeforeTheImageIsOpened) {
     const ScratchFolder folder;
     ASSERT_FALSE(folder.path.empty());
-    const fs::path copy = folder.path / "Tarvik.so";
-    fs::copy_file(fs::path(QVEX_TEST_LIB_DIR) / "Tarvik.so", copy);
+    const fs::path copy = folder.path / system::appletFileName("Tarvik");
+    fs::copy_file(fs::path(QVEX_TEST_LIB_DIR) / system::appletFileName("Tarvik"), copy);
 
     sim::logrelay::setLevel("qvex.wrapper.Tarvik", 6);
-    void* library = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
+    std::string error;
+    void* library = system::openLibrary(copy, &error);
+    ASSERT_NE(library, nullptr) << error;
     decltype(&::Std_entry) startEntry = nullptr;
-    void* address = dlsym(library, "Std_entry");
+    void* address = system::librarySymbol(library, "Std_entry");
     ASSERT_NE(address, nullptr);
     std::memcpy(&startEntry, &address, sizeof startEntry);
 
@@ -57,7 +62,7 @@ TEST(MissingRuntime, StartUpIsRefusedWithItsLogLineBeforeTheImageIsOpened) {
     EXPECT_EQ(sim::hap::openImages(), 0);
     EXPECT_TRUE(sim::hw::journal().empty());
     // The runtime never got into the process.
-    EXPECT_EQ(dlopen("libgrablib5.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_FALSE(system::isLoaded(system::runtimeFileName()));
 
     const auto messages = sim::logrelay::messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -65,7 +70,7 @@ TEST(MissingRuntime, StartUpIsRefusedWithItsLogLineBeforeTheImageIsOpened) {
     EXPECT_EQ(messages[0].level, 6u);
     EXPECT_EQ(messages[0].text.rfind("thread-id=", 0), 0u);
     EXPECT_EQ(messages[0].text.substr(messages[0].text.find('|') + 1),
-              "error opening dll 'libgrablib5.so'");
+              "error opening dll '" + system::runtimeFileName() + "'");
 }
 
 }  // namespace

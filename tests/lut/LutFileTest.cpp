@@ -1,8 +1,6 @@
 // The lookup-table file format on its own: the writer's exact bytes, the
 // reading rules, and what the reader and writer refuse.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "AppletHarness.h"
 #include "LutTest.h"
+#include "TestSystem.h"
 #include "persistence/LutFile.h"
 
 namespace qvex::test {
@@ -33,16 +32,18 @@ TEST_F(LutFileTest, WriterGivesTheColourAndGrayLayoutsByteForByte) {
     ASSERT_EQ(TextFile::writeRgbLut(colour, channel({5, 6, 7}, 0), channel({8, 9, 10}, 1),
                                     channel({0, 65535, 1}, 2)),
               0);
-    EXPECT_EQ(fileBytes(colour),
-              "# Lut data file v1.1\n\n[red]\n\nid=0;\nnrOfElements=3;\nformat=0;\nnumber=0;\n"
-              "0,5;\n1,6;\n2,7;\n"
-              "\n\n[green]\n\nid=1;\nnrOfElements=3;\nformat=0;\nnumber=0;\n0,8;\n1,9;\n2,10;\n"
-              "\n\n[blue]\n\nid=2;\nnrOfElements=3;\nformat=0;\nnumber=0;\n0,0;\n1,65535;\n2,1;\n");
+    EXPECT_EQ(
+        fileBytes(colour),
+        system::textModeBytes(
+            "# Lut data file v1.1\n\n[red]\n\nid=0;\nnrOfElements=3;\nformat=0;\nnumber=0;\n"
+            "0,5;\n1,6;\n2,7;\n"
+            "\n\n[green]\n\nid=1;\nnrOfElements=3;\nformat=0;\nnumber=0;\n0,8;\n1,9;\n2,10;\n"
+            "\n\n[blue]\n\nid=2;\nnrOfElements=3;\nformat=0;\nnumber=0;\n0,0;\n1,65535;\n2,1;\n"));
     const auto gray = path("gray.lut");
     ASSERT_EQ(TextFile::writeGrayLut(gray, channel({123, 0}, 3)), 0);
-    EXPECT_EQ(fileBytes(gray),
-              "# Lut data file v1.1\n\n\n\n[gray]\n\nid=3;\nnrOfElements=2;\nformat=0;\nnumber=0;\n"
-              "0,123;\n1,0;\n");
+    EXPECT_EQ(fileBytes(gray), system::textModeBytes("# Lut data file v1.1\n\n\n\n[gray]\n\nid=3;\n"
+                                                     "nrOfElements=2;\nformat=0;\nnumber=0;\n"
+                                                     "0,123;\n1,0;\n"));
 }
 
 TEST_F(LutFileTest, ColourFileReadsBackWithTheRedHeaderForEveryChannel) {
@@ -189,8 +190,8 @@ TEST_F(LutFileTest, SectionsDoNotStopTheElementScan) {
 }
 
 TEST_F(LutFileTest, OnlyRegularFilesUpToTheLimitAreRead) {
-    const auto fifo = path("fifo.lut");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const system::Fifo fifo(path("fifo.lut"));
+    ASSERT_FALSE(fifo.path().empty());
     const auto large = path("large.lut");
     const auto limit = path("limit.lut");
     std::ofstream(large, std::ios::binary) << std::string(TextFile::kSizeLimit + 1, '\n');
@@ -206,7 +207,7 @@ TEST_F(LutFileTest, OnlyRegularFilesUpToTheLimitAreRead) {
     const Case cases[] = {
         {path("missing.lut"), false, -1},
         {dir.path().string(), false, -1},
-        {fifo, false, -1},  // neither waits for a writer
+        {fifo.path(), false, -1},  // neither waits for a writer
         {large, true, -1},
         {limit, true, 0},
     };
@@ -232,7 +233,7 @@ TEST_F(LutFileTest, FailedWriteLeavesTheEarlierFileAndNoTemporaryFile) {
     EXPECT_EQ(TextFile::writeGrayLut(path("folder.lut"), gray), -1);
     EXPECT_TRUE(fs::is_directory(dir.path() / "folder.lut"));
     EXPECT_EQ(TextFile::writeGrayLut(path("missing/x.lut"), gray), -1);
-    if (::geteuid() != 0) {  // the superuser writes into read-only folders
+    if (system::readOnlyFoldersRefuseWrites()) {
         fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
         EXPECT_EQ(TextFile::writeRgbLut(earlier, gray, gray, gray), -1);
         fs::permissions(dir.path(), fs::perms::owner_all);

@@ -1,8 +1,6 @@
 // Saving the tables to a lookup-table file and loading a user's file,
 // through the exports on the simulated board.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "LutTest.h"
+#include "TestSystem.h"
 
 namespace qvex::test {
 namespace {
@@ -82,7 +81,7 @@ TEST_F(LutFilesTest, SavedTablesLoadBackExactly) {
         const auto file = path(std::string(c.applet) + ".lut");
         ASSERT_EQ(setText(a, kLutSaveFile, file), 0);
         EXPECT_EQ(getText(a, kLutSaveFile), file);
-        const auto bytes = fileBytes(file);
+        const auto bytes = system::textModeText(fileBytes(file));
         EXPECT_EQ(bytes.substr(0, c.head.size()), c.head);
         if (c.ids.size() == 3) {
             EXPECT_NE(bytes.find(";\n\n\n[green]\n\nid=1;\n"), std::string::npos);
@@ -169,8 +168,8 @@ TEST_F(LutFilesTest, HostileFilesAreRefusedAsAWhole) {
         }
         return text;
     };
-    const auto fifo = path("fifo.lut");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const system::Fifo fifo(path("fifo.lut"));
+    ASSERT_FALSE(fifo.path().empty());
     const auto large = path("large.lut");
     std::ofstream(large, std::ios::binary) << good << std::string(16 * 1024 * 1024, '\n');
     std::string garbage;
@@ -186,7 +185,7 @@ TEST_F(LutFilesTest, HostileFilesAreRefusedAsAWhole) {
     const Case cases[] = {
         {"a path that names nothing", "Tarvik", path("missing.lut"), FG_ERROR_FILE_MISSING},
         {"a folder", "Tarvik", dir.path().string(), FG_ERROR_FILE_MISSING},
-        {"a FIFO", "Tarvik", fifo, FG_ERROR_FILE_MISSING},
+        {"a FIFO", "Tarvik", fifo.path(), FG_ERROR_FILE_MISSING},
         {"more than 16 MiB", "Tarvik", large, FG_ERROR_FILE_NOT_WRITABLE},
         {"an empty file", "Tarvik", write("empty.lut", ""), FG_ERROR_FILE_NOT_WRITABLE},
         {"binary garbage", "Tarvik", write("garbage.lut", garbage), FG_ERROR_FILE_NOT_WRITABLE},
@@ -269,7 +268,7 @@ TEST_F(LutFilesTest, FailedSaveKeepsTheOldPathAndAnyEarlierFile) {
         EXPECT_EQ(setText(a, kLutSaveFile, target), FG_ERROR_FILE_NOT_WRITABLE);
         EXPECT_EQ(getText(a, kLutSaveFile), path("first.lut"));
     }
-    if (::geteuid() != 0) {  // the superuser writes into read-only folders
+    if (system::readOnlyFoldersRefuseWrites()) {
         fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
         EXPECT_EQ(setText(a, kLutSaveFile, earlier), FG_ERROR_FILE_NOT_WRITABLE);
         fs::permissions(dir.path(), fs::perms::owner_all);

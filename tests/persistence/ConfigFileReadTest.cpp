@@ -1,13 +1,14 @@
 // Loading: which line a look-up finds and what value text it gives.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "TestSystem.h"
 #include "persistence/ConfigFileParser.h"
 #include "tests/persistence/TempDir.h"
 
@@ -294,24 +295,29 @@ TEST_F(ConfigFileRead, OnlyARegularFileWithinTheSizeCapIsRead) {
     const std::string folder = dir_.path("folder.grc");
     std::filesystem::create_directory(folder);
     // Opening a FIFO for reading would wait for a writer that never comes.
-    const std::string fifo = dir_.path("fifo.grc");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string device = dir_.path("device.grc");
-    std::filesystem::create_symlink("/dev/zero", device);
-    const std::string link = dir_.path("link.grc");
-    std::filesystem::create_symlink(regular, link);
+    const test::system::Fifo fifo(dir_.path("fifo.grc"));
+    ASSERT_FALSE(fifo.path().empty());
+    const std::string device = test::system::makeDevice(dir_.path("device.grc"));
+    ASSERT_FALSE(device.empty());
 
     struct Case {
         const char* what;
         std::string path;
         bool read;
     };
-    const Case cases[] = {
-        {"regular file", regular, true},     {"link to a regular file", link, true},
-        {"exactly at the cap", atCap, true}, {"one byte over the cap", overCap, false},
-        {"directory", folder, false},        {"FIFO", fifo, false},
+    std::vector<Case> cases = {
+        {"regular file", regular, true},
+        {"exactly at the cap", atCap, true},
+        {"one byte over the cap", overCap, false},
+        {"directory", folder, false},
+        {"FIFO", fifo.path(), false},
         {"device", device, false},
     };
+    // Where the system makes links for this process.
+    const std::string link = dir_.path("link.grc");
+    if (test::system::makeLink(regular, link)) {
+        cases.push_back({"link to a regular file", link, true});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Fg_ConfigFileParser::checkFileExist(c.path.c_str()), c.read);

@@ -11,6 +11,7 @@
 #include <locale>
 #include <string>
 
+#include "TestSystem.h"
 #include "persistence/ConfigFileParser.h"
 #include "tests/persistence/TempDir.h"
 
@@ -180,8 +181,10 @@ TEST(ConfigFileValue, HostLocaleChangesNeitherWritingNorReading) {
         parser.writeConfigFileValue("FG_E", "2.25");
         ASSERT_TRUE(parser.commitSaveFile());
     }
-    EXPECT_EQ(TempDir::read(path),
-              "\n[Port A]\nFG_A=1.5;\nFG_B=1e-005;\nFG_C=1234567;\nFG_D=-1234567;\nFG_E=2.25;\n");
+    EXPECT_EQ(
+        TempDir::read(path),
+        test::system::textModeBytes(
+            "\n[Port A]\nFG_A=1.5;\nFG_B=1e-005;\nFG_C=1234567;\nFG_D=-1234567;\nFG_E=2.25;\n"));
 
     Fg_ConfigFileParser parser(path.c_str(), true);
     double value = 0.0;

@@ -1,17 +1,15 @@
 // Saving: the file layout, the number forms, which paths may be written, and
 // that a file is replaced whole or not at all.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "TestSystem.h"
 #include "persistence/ConfigFileParser.h"
 #include "tests/persistence/TempDir.h"
 
@@ -19,6 +17,7 @@ namespace qvex {
 namespace {
 
 using test::TempDir;
+using test::system::textModeBytes;
 
 // The save sequence of the applet object: header keys, the port sections, the
 // commit. The target's text just before the commit goes to beforeCommit, if
@@ -89,7 +88,7 @@ TEST(ConfigFileWrite, SaveWritesHeaderAndPortSectionsInOrder) {
     ASSERT_NO_FATAL_FAILURE(saveSample(path, &beforeCommit));
     // Nothing shows at the target before the commit; then all of it does.
     EXPECT_EQ(beforeCommit, "");
-    EXPECT_EQ(TempDir::read(path), kSampleFile);
+    EXPECT_EQ(TempDir::read(path), textModeBytes(kSampleFile));
     EXPECT_EQ(filesIn(dir.path("")), std::vector<std::string>{"camera.grc"});
 }
 
@@ -167,7 +166,7 @@ TEST(ConfigFileWrite, DoublesKeepTwelveDigitsAndAThreeDigitExponent) {
         }
         ASSERT_TRUE(parser.commitSaveFile());
     }
-    EXPECT_EQ(TempDir::read(path), expected);
+    EXPECT_EQ(TempDir::read(path), textModeBytes(expected));
 
     Fg_ConfigFileParser parser(path.c_str(), true);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -192,8 +191,9 @@ TEST(ConfigFileWrite, TextWithALineFeedCannotAddALine) {
         parser.writeConfigFileIntKey("FG_WIDTH", 1);
         ASSERT_TRUE(parser.commitSaveFile());
     }
-    EXPECT_EQ(TempDir::read(path),
-              "\n[Port A]\nFG_DEBUGFILE='/tmp/a';\nFG_HEIGHT= -12px;\nFG_WIDTH=1;\n");
+    EXPECT_EQ(
+        TempDir::read(path),
+        textModeBytes("\n[Port A]\nFG_DEBUGFILE='/tmp/a';\nFG_HEIGHT= -12px;\nFG_WIDTH=1;\n"));
     Fg_ConfigFileParser parser(path.c_str(), true);
     std::int32_t width = 0;
     EXPECT_EQ(parser.parsePortIntKey(0, "FG_WIDTH", width), 0);
@@ -240,15 +240,16 @@ TEST(ConfigFileWrite, SaveFileIsRefusedWithoutExtensionFolderOrRegularTarget) {
     const std::string folder = dir.path("folder.grc");
     std::filesystem::create_directory(folder);
     EXPECT_FALSE(parser.setSaveFile(folder.c_str()));
-    const std::string fifo = dir.path("fifo.grc");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(parser.setSaveFile(fifo.c_str()));
+    const test::system::Fifo fifo(dir.path("fifo.grc"));
+    ASSERT_FALSE(fifo.path().empty());
+    const auto files = filesIn(dir.path(""));
+    EXPECT_FALSE(parser.setSaveFile(fifo.path().c_str()));
     // Nothing open: writes go nowhere and say so, and there is nothing to
     // commit.
     EXPECT_EQ(parser.writeConfigFileIntKey("FG_WIDTH", 1), EOF);
     EXPECT_EQ(parser.writeConfigFile("Typ", "Tarvik"), EOF);
     EXPECT_FALSE(parser.commitSaveFile());
-    EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"fifo.grc", "folder.grc"}));
+    EXPECT_EQ(filesIn(dir.path("")), files);
 }
 
 TEST(ConfigFileWrite, SaveReplacesAnExistingFileOnlyAtTheCommit) {
@@ -258,6 +259,8 @@ TEST(ConfigFileWrite, SaveReplacesAnExistingFileOnlyAtTheCommit) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_read |
                                            std::filesystem::perms::owner_write |
                                            std::filesystem::perms::group_read);
+    // As the system shows them (Windows keeps no more than read-only or not).
+    const auto permissions = std::filesystem::status(path).permissions();
     {
         Fg_ConfigFileParser parser;
         ASSERT_TRUE(parser.setSaveFile(path.c_str()));
@@ -265,18 +268,16 @@ TEST(ConfigFileWrite, SaveReplacesAnExistingFileOnlyAtTheCommit) {
         EXPECT_EQ(TempDir::read(path), old);
         ASSERT_TRUE(parser.commitSaveFile());
     }
-    EXPECT_EQ(TempDir::read(path), "FG_WIDTH=3;\n");
+    EXPECT_EQ(TempDir::read(path), textModeBytes("FG_WIDTH=3;\n"));
     // The replaced file keeps who may read it.
-    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                  std::filesystem::perms::group_read);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), permissions);
     {
         // A save that never commits (a failure on the way) changes nothing.
         Fg_ConfigFileParser parser;
         ASSERT_TRUE(parser.setSaveFile(path.c_str()));
         parser.writeConfigFileIntKey("FG_WIDTH", 4);
     }
-    EXPECT_EQ(TempDir::read(path), "FG_WIDTH=3;\n");
+    EXPECT_EQ(TempDir::read(path), textModeBytes("FG_WIDTH=3;\n"));
     EXPECT_EQ(filesIn(dir.path("")), std::vector<std::string>{"camera.grc"});
 }
 
@@ -284,50 +285,27 @@ TEST(ConfigFileWrite, SaveThroughALinkReplacesTheFileItNames) {
     TempDir dir;
     const std::string real = dir.write("real.grc", "old\n");
     const std::string link = dir.path("link.grc");
-    std::filesystem::create_symlink(real, link);
+    if (!test::system::makeLink(real, link)) {
+        GTEST_SKIP() << "the system makes no links for this process";
+    }
     Fg_ConfigFileParser parser;
     ASSERT_TRUE(parser.setSaveFile(link.c_str()));
     parser.writeConfigFileIntKey("FG_WIDTH", 5);
     ASSERT_TRUE(parser.commitSaveFile());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(TempDir::read(real), "FG_WIDTH=5;\n");
+    EXPECT_EQ(TempDir::read(real), textModeBytes("FG_WIDTH=5;\n"));
 }
-
-// A limit on the size of the files this process writes, so that a write
-// fails as on a full disk; the signal it raises is ignored meanwhile.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    rlimit previous_{};
-    void (*previousSignal_)(int) = SIG_DFL;
-    bool ok_ = false;
-};
 
 TEST(ConfigFileWrite, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     TempDir dir;
     const std::string old = "[Port A]\nFG_WIDTH=1;\n";
     const std::string path = dir.write("camera.grc", old);
-    {
+    if (test::system::FileSizeLimit::available()) {
         // A write that fails part way.
         Fg_ConfigFileParser parser;
         ASSERT_TRUE(parser.setSaveFile(path.c_str()));
         parser.writeConfigFile("FG_DEBUGFILE", std::string(4096, 'x'));
-        const FileSizeLimit limit(100);
+        const test::system::FileSizeLimit limit(100);
         ASSERT_TRUE(limit.ok());
         EXPECT_FALSE(parser.commitSaveFile());
     }

@@ -2,7 +2,6 @@
 // sections a save writes, a load that brings every saved value back, and
 // files a load refuses without changing anything.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "AppletHarness.h"
+#include "TestSystem.h"
 
 namespace qvex::test {
 namespace {
@@ -74,13 +74,15 @@ protected:
     }
     QvexApplet** h() { return applet_->handle(); }
 
+    // A name in the test's folder; an absolute one stays as it is.
     std::string path(const std::string& name) const { return (folder_.path() / name).string(); }
 
-    // The file a save of the applet writes.
+    // The text of the file a save of the applet writes, read in the system's
+    // text mode.
     std::string saved(const std::string& name = "saved.grc") {
         const auto file = path(name);
         EXPECT_EQ((*applet_)->Fg_saveConfig(h(), file.c_str()), 0);
-        return contentOf(file);
+        return system::textModeText(contentOf(file));
     }
     std::int32_t load(const std::string& name) {
         return (*applet_)->Fg_loadConfig(h(), path(name).c_str());
@@ -326,7 +328,8 @@ TEST_F(ConfigurationTest, RefusedFilesLeaveTheAppletAsItWas) {
     const auto timeoutA = lineOf(other, 0, "FG_TIMEOUT") + "\n";
     const auto debugFileA = lineOf(other, 0, "FG_DEBUGFILE");
     ASSERT_NE(portB, std::string::npos);
-    ::mkfifo(path("fifo.grc").c_str(), 0600);
+    const system::Fifo fifo(path("fifo.grc"));
+    ASSERT_FALSE(fifo.path().empty());
     struct Case {
         const char* what;
         std::string content;  // empty: the file is there already
@@ -344,7 +347,7 @@ TEST_F(ConfigurationTest, RefusedFilesLeaveTheAppletAsItWas) {
         {"a key of port A only in port B", replaced(other, timeoutA, ""), "missing.grc",
          FG_ERROR_CONFIG_REJECTED},
         {"huge", other + std::string(300 << 10, '\n'), "huge.grc", FG_ERROR_FILE_MISSING},
-        {"a FIFO", "", "fifo.grc", FG_ERROR_FILE_MISSING},
+        {"a FIFO", "", fifo.path().c_str(), FG_ERROR_FILE_MISSING},
         {"a double beyond its type", withValue(other, 1, "FG_PROCESSING_GAIN", "1e999"), "big.grc",
          FG_ERROR_CONFIG_REJECTED},
         {"a double that is no number", withValue(other, 1, "FG_PROCESSING_GAMMA", "nan"), "nan.grc",

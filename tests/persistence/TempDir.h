@@ -2,13 +2,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+
+#include "TestSystem.h"
 
 namespace qvex::test {
 
@@ -17,8 +18,8 @@ public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         path_ = std::filesystem::temp_directory_path() /
-                ("qvex-persistence-" + std::to_string(::getpid()) + "-" + info->test_suite_name() +
-                 "-" + info->name());
+                ("qvex-persistence-" + std::to_string(system::processId()) + "-" +
+                 info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "TestSystem.h"
 #include "platform/Environment.h"
 
 namespace {
 
 using qvex::templates::platform::environmentValue;
 using qvex::templates::platform::isYesValue;
+using qvex::test::system::setEnvironment;
 
 TEST(YesValue, OnlyTheFourWordsInAnyCaseAndNothingAround) {
     for (const char* yes : {"yes", "YES", "True", "on", "oN", "1"}) {
@@ -22,13 +23,16 @@ TEST(YesValue, OnlyTheFourWordsInAnyCaseAndNothingAround) {
 
 TEST(EnvironmentValue, TellsUnsetFromEmpty) {
     constexpr const char* kName = "QVEX_PLATFORM_TEST_VARIABLE";
-    unsetenv(kName);
+    setEnvironment(kName, nullptr);
     EXPECT_EQ(environmentValue(kName), std::nullopt);
-    setenv(kName, "", 1);
+    setEnvironment(kName, "");
     EXPECT_EQ(environmentValue(kName), std::optional<std::string>(""));
-    setenv(kName, "On", 1);
+    setEnvironment(kName, "On");
     EXPECT_EQ(environmentValue(kName), std::optional<std::string>("On"));
-    unsetenv(kName);
+    const std::string longValue(1000, 'v');
+    setEnvironment(kName, longValue.c_str());
+    EXPECT_EQ(environmentValue(kName), longValue);
+    setEnvironment(kName, nullptr);
 }
 
 }  // namespace

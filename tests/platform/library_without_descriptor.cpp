@@ -1,4 +1,5 @@
-// Stands in the dispatcher's place without the dispatcher's descriptor.
-extern "C" __attribute__((visibility("default"))) int qvexNotADispatcher() {
+// Stands in the dispatcher's place without the dispatcher's descriptor; built
+// with its symbols visible.
+extern "C" int qvexNotADispatcher() {
     return 0;
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <future>
 #include <string>
 
+#include "TestSystem.h"
 #include "platform/Logging.h"
 
 namespace {
@@ -53,15 +53,14 @@ TEST(Logger, MutesAndUnmutesOnlyTheCallingThread) {
     EXPECT_TRUE(logger->setEnabledForThisThread(true));
 }
 
-// The kernel's id of the calling thread, read without the platform layer.
-std::string threadIdFromProc() {
-    return std::filesystem::read_symlink("/proc/thread-self").filename().string();
+std::string threadIdFromTheSystem() {
+    return std::to_string(qvex::test::system::threadId());
 }
 
 TEST(FormatLine, PrefixesTheCallingThreadsId) {
-    EXPECT_EQ(formatLine("text"), "thread-id=" + threadIdFromProc() + "|text");
+    EXPECT_EQ(formatLine("text"), "thread-id=" + threadIdFromTheSystem() + "|text");
     const auto [line, id] = std::async(std::launch::async, [] {
-                                return std::make_pair(formatLine(""), threadIdFromProc());
+                                return std::make_pair(formatLine(""), threadIdFromTheSystem());
                             }).get();
     EXPECT_EQ(line, "thread-id=" + id + "|");
     EXPECT_NE(line, formatLine(""));

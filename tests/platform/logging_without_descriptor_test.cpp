@@ -2,9 +2,9 @@
 // name that lacks the dispatcher's descriptor: this program lives in such a
 // bin folder, beside library_without_descriptor.cpp built under that name.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "TestSystem.h"
 #include "platform/Logging.h"
 
 namespace {
@@ -13,11 +13,7 @@ using qvex::tools::logging::Logger;
 using qvex::tools::logging::Logging;
 
 bool libraryLoaded() {
-    void* handle = dlopen(QVEX_TEST_FAKE_RELAY_PATH, RTLD_NOW | RTLD_NOLOAD);
-    if (handle != nullptr) {
-        dlclose(handle);
-    }
-    return handle != nullptr;
+    return qvex::test::system::isLoaded(QVEX_TEST_FAKE_RELAY_PATH);
 }
 
 TEST(WithoutDispatcher, EveryNameGetsOneSilentDefaultLoggerAndTheLibraryStaysLoaded) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "RegistryTest.h"
+#include "TestSystem.h"
 
 namespace qvex::test {
 namespace {
@@ -268,8 +269,9 @@ TEST_F(DebugParameterTest, InspectConfigurationSectionIsTheLibrarysBaseName) {
                  "Device1_Process0_InAppletSection = yes\n"
                  "[mytarvik]\n"
                  "Device1_Process0_InLowerSection = yes\n");
-    std::filesystem::copy_file(libraryDir() / "Tarvik.so", folder.path() / "MyTarvik.so");
-    const AppletLibrary renamed(folder.path() / "MyTarvik.so");
+    std::filesystem::copy_file(libraryDir() / system::appletFileName("Tarvik"),
+                               folder.path() / system::appletFileName("MyTarvik"));
+    const AppletLibrary renamed(folder.path() / system::appletFileName("MyTarvik"));
 
     {
         StartedApplet applet(renamed);

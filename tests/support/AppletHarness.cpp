@@ -1,16 +1,15 @@
 #include "AppletHarness.h"
 
-#include <dlfcn.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
+#include <stdexcept>
 
+#include "TestSystem.h"
 #include "hapsvc/HapControl.h"
 #include "qvex_hw/HwControl.h"
 
@@ -29,7 +28,7 @@ namespace {
 
 template <typename Function>
 void resolve(void* library, const char* name, Function& entry) {
-    void* address = dlsym(library, name);
+    void* address = system::librarySymbol(library, name);
     if (address == nullptr) {
         throw std::runtime_error(std::string("missing export ") + name);
     }
@@ -39,9 +38,10 @@ void resolve(void* library, const char* name, Function& entry) {
 }  // namespace
 
 AppletLibrary::AppletLibrary(const std::filesystem::path& path) {
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string error;
+    void* library = system::openLibrary(path, &error);
     if (library == nullptr) {
-        throw std::runtime_error(std::string("cannot open ") + path.string() + ": " + dlerror());
+        throw std::runtime_error(std::string("cannot open ") + path.string() + ": " + error);
     }
     auto& e = exports_;
     resolve(library, "Std_entry", e.Std_entry);
@@ -82,7 +82,7 @@ const AppletLibrary& AppletLibrary::named(const std::string& applet) {
     static std::map<std::string, std::unique_ptr<AppletLibrary>> opened;
     auto& entry = opened[applet];
     if (!entry) {
-        entry = std::make_unique<AppletLibrary>(libraryDir() / (applet + ".so"));
+        entry = std::make_unique<AppletLibrary>(libraryDir() / system::appletFileName(applet));
     }
     return *entry;
 }
@@ -106,29 +106,19 @@ void AppletTest::SetUp() {
     sim::logrelay::clearMessages();
 }
 
-ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-        old_ = old;
-    }
-    if (value == nullptr) {
-        unsetenv(name);
-    } else {
-        setenv(name, value, 1);
-    }
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value)
+    : name_(name), old_(system::environment(name)) {
+    system::setEnvironment(name, value);
 }
 
 ScopedEnvironment::~ScopedEnvironment() {
-    if (old_) {
-        setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-        unsetenv(name_.c_str());
-    }
+    system::setEnvironment(name_.c_str(), old_ ? old_->c_str() : nullptr);
 }
 
 TempDir::TempDir(bool enter) {
     std::random_device random;
     path_ = std::filesystem::temp_directory_path() /
-            ("qvex-test-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+            ("qvex-test-" + std::to_string(system::processId()) + "-" + std::to_string(random()));
     std::filesystem::create_directories(path_);
     if (enter) {
         previous_ = std::filesystem::current_path();
@@ -231,7 +221,7 @@ std::vector<std::string> logTexts(const std::string& logger, std::uint32_t level
 }
 
 std::string withThreadPrefix(const std::string& text) {
-    return "thread-id=" + std::to_string(static_cast<long>(syscall(SYS_gettid))) + "|" + text;
+    return "thread-id=" + std::to_string(system::threadId()) + "|" + text;
 }
 
 }  // namespace qvex::test

@@ -1,6 +1,6 @@
 // Drives an applet library the way the SDK runtime does: the library is
-// opened with dlopen, its exports are resolved by name and called with a
-// handle; the simulated board records what reaches it.
+// opened by path (dlopen, LoadLibrary), its exports are resolved by name and
+// called with a handle; the simulated board records what reaches it.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -17,6 +17,7 @@
 #include "handlers/Binding.h"
 #include "handlers/Status.h"
 #include "hapsvc.h"
+#include "platform/FileNames.h"
 
 namespace qvex::test {
 
@@ -36,7 +37,8 @@ public:
             }
         }
         image_ += image;
-        status_ = object_->bindRuntime("libgrablib5.so");
+        status_ =
+            object_->bindRuntime(templates::platform::sharedLibraryFileName("grablib5").c_str());
         if (status_ != 0) {
             return;
         }

@@ -31,6 +31,7 @@ TEST(DynamicLibrary, FailedLoadKeepsTheLoadersMessage) {
     library.load();
     EXPECT_FALSE(library.isLoaded());
     EXPECT_NE(library.lastError().find(path), std::string::npos) << library.lastError();
+    EXPECT_EQ(library.lastErrorCode(), 0u);  // the loader gives no code
 }
 
 TEST(LoadDispatcherLibrary, LoadsFromTheBinFolderOfTheInstallation) {

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "TestSystem.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/InstallDir.h"
 
@@ -14,6 +13,7 @@ namespace {
 using qvex::templates::platform::findInstallDir;
 using qvex::templates::platform::installDirFromModulePath;
 using qvex::templates::platform::modulePathOf;
+using qvex::test::system::setEnvironment;
 
 const int anchor = 0;
 
@@ -21,18 +21,18 @@ TEST(InstallDirFromEnvironment, FailedSearchIsTriedAgainAndAFoundFolderIsKept) {
     if (installDirFromModulePath(modulePathOf(&anchor))) {
         GTEST_SKIP() << "the path of this program names an installation folder";
     }
-    unsetenv("QVEXDIR5_32");
-    unsetenv("QVEXDIR5");
+    setEnvironment("QVEXDIR5_32", nullptr);
+    setEnvironment("QVEXDIR5", nullptr);
     EXPECT_EQ(findInstallDir(), nullptr);
 
-    setenv("QVEXDIR5", "/opt/qvex//", 1);
+    setEnvironment("QVEXDIR5", R"(C:\opt\qvex\\)");
     const char* found = findInstallDir();
     ASSERT_NE(found, nullptr);
-    EXPECT_STREQ(found, "/opt/qvex");
+    EXPECT_STREQ(found, R"(C:\opt\qvex)");
 
-    setenv("QVEXDIR5_32", "/elsewhere", 1);
+    setEnvironment("QVEXDIR5_32", R"(C:\elsewhere)");
     EXPECT_EQ(findInstallDir(), found);
-    EXPECT_STREQ(found, "/opt/qvex");
+    EXPECT_STREQ(found, R"(C:\opt\qvex)");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "TestSystem.h"
 #include "platform/InstallDir.h"
 
 namespace {
@@ -46,15 +46,11 @@ struct EnvironmentCase {
 class InstallDirEnvironment : public testing::TestWithParam<EnvironmentCase> {
 protected:
     static void put(const char* name, const char* value) {
-        if (value == nullptr) {
-            unsetenv(name);
-        } else {
-            setenv(name, value, 1);
-        }
+        qvex::test::system::setEnvironment(name, value);
     }
     void TearDown() override {
-        unsetenv("QVEXDIR5_32");
-        unsetenv("QVEXDIR5");
+        put("QVEXDIR5_32", nullptr);
+        put("QVEXDIR5", nullptr);
     }
 };
 

@@ -161,9 +161,9 @@ bool ReplacementFile::open(const char* target) {
     }
     target_ = std::move(resolved);
     temporary_ = std::move(temporary);
-    descriptor_ = descriptor;
+    file_ = descriptor;
     // A replaced file keeps who may read and write it.
-    if (exists && ::fchmod(descriptor_, info.st_mode & 0777) != 0) {
+    if (exists && ::fchmod(descriptor, info.st_mode & 0777) != 0) {
         discard();
         return false;
     }
@@ -185,7 +185,7 @@ bool ReplacementFile::commit() {
     std::string_view rest = content_;
     bool written = true;
     while (!rest.empty()) {
-        const ::ssize_t count = ::write(descriptor_, rest.data(), rest.size());
+        const ::ssize_t count = ::write(static_cast<int>(file_), rest.data(), rest.size());
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -195,8 +195,8 @@ bool ReplacementFile::commit() {
         }
         rest.remove_prefix(static_cast<std::size_t>(count));
     }
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
+    const int descriptor = static_cast<int>(file_);
+    file_ = kNoFile;
     const bool closed = ::close(descriptor) == 0;
     const bool renamed = written && closed && std::rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!renamed) {
@@ -209,9 +209,9 @@ bool ReplacementFile::commit() {
 }
 
 void ReplacementFile::discard() noexcept {
-    if (descriptor_ >= 0) {
-        closeDescriptor(descriptor_);
-        descriptor_ = -1;
+    if (file_ != kNoFile) {
+        closeDescriptor(static_cast<int>(file_));
+        file_ = kNoFile;
     }
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
