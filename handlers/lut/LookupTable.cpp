@@ -168,20 +168,31 @@ void applyLutProcessing(const Port& p) {
                       static_cast<double>(maximum),
                       maximum,
                       p.values.processingInvert == 1 ? maximum : 0};
+    const CurveInputs inputs{p.values.processingGain, p.values.processingOffset,
+                             p.values.processingGamma, p.values.processingInvert};
     const auto channels = channelsOf(p);
-    std::array<std::uint32_t*, 3> tables{};
-    for (std::size_t t = 0; t < channels.size(); ++t) {
-        auto& table = p.values.*channels[t].table;
-        if (table.size() != entries) {
-            table.reset(entries);
+    const bool filled = std::all_of(channels.begin(), channels.end(), [&](const Channel& c) {
+        const auto& table = p.values.*c.table;
+        return table.size() == entries && table.curve() == inputs;
+    });
+    if (!filled) {
+        std::array<std::uint32_t*, 3> tables{};
+        for (std::size_t t = 0; t < channels.size(); ++t) {
+            auto& table = p.values.*channels[t].table;
+            if (table.size() != entries) {
+                table.reset(entries);
+            }
+            tables[t] = table.overwrite();
         }
-        tables[t] = table.overwrite();
-    }
-    // The colour tables are equal.
-    if (channels.size() == 3) {
-        fillCurve<3>(curve, tables.data(), entries);
-    } else {
-        fillCurve<1>(curve, tables.data(), entries);
+        // The colour tables are equal.
+        if (channels.size() == 3) {
+            fillCurve<3>(curve, tables.data(), entries);
+        } else {
+            fillCurve<1>(curve, tables.data(), entries);
+        }
+        for (const auto& c : channels) {
+            (p.values.*c.table).setCurve(inputs);
+        }
     }
     for (const auto& c : channels) {
         writeTable(p, c);

@@ -14,6 +14,7 @@ std::uint32_t sharedZeros[std::size_t{1} << 16];
 
 void LutTable::reset(std::size_t entries) {
     entries_.reset();
+    curve_.reset();
     size_ = entries;
     // A table wider than the shared zeros is made at once.
     if (size_ > std::size(sharedZeros)) {
