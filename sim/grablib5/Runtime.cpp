@@ -106,7 +106,8 @@ struct State {
     std::int32_t creationError = kDefaultCreationError;
     bool treeOverridden = false;
     ParameterInfoNode* treeOverride = nullptr;
-    bool quiet = false;  // keep no journal
+    bool quiet = false;         // keep no journal
+    bool arrayElements = true;  // journal the elements of array accesses
     std::map<const Image*, ImageIndex> indexes;
 };
 
@@ -338,7 +339,8 @@ Value decode(std::int32_t typeCode, const void* value, std::uint32_t* index) {
             std::memcpy(&r, value, sizeof r);
             *index = r.startIndex;
             std::vector<std::int32_t> elements;
-            if (r.data != nullptr && r.count > 0 && (r.elementType == 1 || r.elementType == 2)) {
+            if (state().arrayElements && r.data != nullptr && r.count > 0 &&
+                (r.elementType == 1 || r.elementType == 2)) {
                 elements.resize(r.count);
                 std::memcpy(elements.data(), r.data, std::size_t{r.count} * sizeof(std::int32_t));
             }
@@ -592,6 +594,12 @@ void reset() {
     s.creationError = kDefaultCreationError;
     s.treeOverridden = false;
     s.treeOverride = nullptr;
+    s.arrayElements = true;
+}
+
+void journalArrayElements(bool keep) {
+    std::lock_guard lock(state().mutex);
+    state().arrayElements = keep;
 }
 
 void presetValue(const std::string& name, const Value& v) {

@@ -51,6 +51,9 @@ SIM_API void clearJournal();
 SIM_API void setQuiet(bool quiet);
 // Clears the journal, presets, forced results and overrides (live boards stay).
 SIM_API void reset();
+// Whether the journal keeps the elements an array access moves (it does
+// until reset); without them a test that writes many tables runs faster.
+SIM_API void journalArrayElements(bool keep);
 
 // Gives a design parameter, or one of the runtime's own parameters by its SDK
 // name ("FG_DMASTATUS", ...), a value on every live board and on boards
