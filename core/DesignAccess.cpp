@@ -5,22 +5,9 @@
 
 namespace qvex {
 
-namespace {
-
-std::int16_t listIndex(const applet::AppletDescription& d, applet::DesignKey key,
-                       std::uint32_t port) {
-    const auto k = static_cast<std::size_t>(key);
-    if (k >= d.designKeys.size() || port > 1) {
-        return -1;
-    }
-    return d.designKeys[k].index[port];
-}
-
-}  // namespace
-
 const applet::DesignParameterDef& FgQdxWrapperImpl::designParameter(applet::DesignKey key,
                                                                     std::uint32_t port) const {
-    const auto index = listIndex(description_, key, port);
+    const auto index = applet::designListIndex(description_, key, port);
     if (index < 0) {
         // A handler asked for a design parameter this applet does not have.
         raise(FG_ERROR_INVALID_ARGUMENT);
@@ -29,11 +16,11 @@ const applet::DesignParameterDef& FgQdxWrapperImpl::designParameter(applet::Desi
 }
 
 bool FgQdxWrapperImpl::hasDesignParameter(applet::DesignKey key, std::uint32_t port) const {
-    return listIndex(description_, key, port) >= 0;
+    return applet::designListIndex(description_, key, port) >= 0;
 }
 
 std::int32_t FgQdxWrapperImpl::designId(applet::DesignKey key, std::uint32_t port) const {
-    const auto index = listIndex(description_, key, port);
+    const auto index = applet::designListIndex(description_, key, port);
     if (index < 0) {
         raise(FG_ERROR_INVALID_ARGUMENT);
     }

@@ -4,19 +4,28 @@
 // be read, then per port stores the values that pass their parameter's
 // context-free check in the record (pass 1) and hands them to the setters
 // (pass 2), so that each setter checks against the file's other values.
-// Both hold the applet lock; the setters and getters they call never enter
-// the set and get entries.
+// The passes are rehearsed first, on copies, until no setter refuses a value
+// that is left: a refused value would stay in the record, where another
+// setter's apply takes it up and writes it to the design. So a load leaves
+// every key with the file's value, taken by its own setter, or with the one
+// it had, and writes only values the setters took. Both hold the applet
+// lock; the setters and getters they call never enter the set and get
+// entries.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "core/FgQdxWrapperImpl.h"
 #include "handlers/Binding.h"
+#include "handlers/Rehearsal.h"
 #include "handlers/Status.h"
 #include "handlers/ValueTable.h"
 #include "handlers/simulator/Simulator.h"
@@ -167,6 +176,22 @@ bool passesCheck(const handlers::Port& p, const applet::ConfigCheck& check,
     return false;
 }
 
+// What the record field of a key holds; none for a key without a field.
+std::optional<ConfigValue> fieldValue(PortParameters& record, const ConfigKeyDef& key) {
+    if (key.field == nullptr) {
+        return std::nullopt;
+    }
+    return std::visit(
+        [](auto field) -> std::optional<ConfigValue> {
+            if constexpr (std::is_pointer_v<decltype(field)>) {
+                return ConfigValue(*field);
+            } else {
+                return std::nullopt;
+            }
+        },
+        key.field(record));
+}
+
 void storeInField(PortParameters& record, const ConfigKeyDef& key, const ConfigValue& value) {
     std::visit(
         [&](auto field) {
@@ -202,6 +227,89 @@ Status applyWithSetter(handlers::Port& p, const ConfigKeyDef& key, const ConfigV
         return s.code;
     }
     return FG_ERROR_INVALID_ARGUMENT;
+}
+
+// One port's share of a load: the value of each key of the list, none for a
+// key the load does not hand over.
+using PortValues = std::span<const std::optional<ConfigValue>>;
+// A key a setter refused, with its code.
+using Refusal = std::pair<std::size_t, Status>;
+
+// Both passes over the values a load hands over. Returns the refusals.
+std::vector<Refusal> runPasses(handlers::Port& p, std::span<const ConfigKeyDef> keys,
+                               PortValues values) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const auto& key = keys[k];
+        const auto& value = values[k];
+        // A value its setter would refuse on its own never reaches the
+        // record, where another setter's apply could take it up.
+        if (value && readsInPass1(key.read) && key.field != nullptr &&
+            passesCheck(p, key.check, *value)) {
+            storeInField(p.values, key, *value);
+        }
+    }
+    // The select mode's setter applies the stored width; in frame-rate
+    // mode the stored rate, too.
+    handlers::adoptStoredFrameRate(p);
+    std::vector<Refusal> refusals;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (values[k] && readsInPass2(keys[k].read)) {
+            if (const Status status = applyWithSetter(p, keys[k], *values[k])) {
+                refusals.emplace_back(k, status);
+            }
+        }
+    }
+    return refusals;
+}
+
+// Whether a file's value is what the port's getter reports, as a save
+// writes it (doubles to twelve significant digits).
+bool reportsValue(handlers::Port& p, const ConfigKeyDef& key, const ConfigValue& value) {
+    try {
+        const ConfigValue reported = savedValue(p, key);
+        const auto* a = std::get_if<double>(&reported);
+        const auto* b = std::get_if<double>(&value);
+        if (a != nullptr && b != nullptr) {
+            return std::fabs(*a - *b) <= 1e-11 * std::max(std::fabs(*a), std::fabs(*b));
+        }
+        return reported == value;
+    } catch (const StatusCode&) {
+        return false;
+    }
+}
+
+// The keys that pass 1 alone reads, after a rehearsal of both passes that
+// refused nothing: each value its own setter takes there, on a copy of that
+// state, counts as taken. So does a value the port's parameter information
+// shows read-only there, as long as it is the one the getter reports: a
+// rate the select mode derives, which the applet saves as it reports it and
+// which no setter applies in that mode. A value the key held before the
+// load needs no judging: keeping it is what a refusal would do.
+std::vector<Refusal> judgePassOneKeys(handlers::Rehearsal& rehearsal, std::uint32_t port,
+                                      std::span<const ConfigKeyDef> keys, PortValues values,
+                                      PortValues before) {
+    handlers::Port p = rehearsal.port(port);
+    std::vector<Refusal> refusals;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const auto& key = keys[k];
+        if (!values[k] || key.read != ConfigRead::Pass1 ||
+            std::holds_alternative<std::monostate>(key.binding->set) || before[k] == values[k]) {
+            continue;
+        }
+        handlers::Rehearsal judge(static_cast<handlers::AppletServices&>(rehearsal));
+        handlers::Port trial = judge.port(port);
+        const Status status = applyWithSetter(trial, key, *values[k]);
+        if (status == 0) {
+            continue;
+        }
+        const auto id = rehearsal.registry().idOf(key.name);
+        const ParameterInfoNode* node = id ? p.node(*id) : nullptr;
+        const bool readOnly = node != nullptr && (node->access & 2) == 0;
+        if (!readOnly || !reportsValue(p, key, *values[k])) {
+            refusals.emplace_back(k, status);
+        }
+    }
+    return refusals;
 }
 
 }  // namespace
@@ -254,34 +362,46 @@ bool FgQdxWrapperImpl::loadConfiguration(Fg_ConfigFileParser& parser) {
     // the set entry.
     const std::lock_guard<ParameterInfoLock> info(getParameterInfoLock());
     for (std::size_t index = 0; index < ports; ++index) {
-        handlers::Port p = port(static_cast<std::uint32_t>(index));
-        const auto valueOf = [&](std::size_t k) -> const std::optional<ConfigValue>& {
-            return values[index * keys.size() + k];
+        const auto portIndex = static_cast<std::uint32_t>(index);
+        const std::span<std::optional<ConfigValue>> portValues(values.data() + index * keys.size(),
+                                                               keys.size());
+        const auto logRefusal = [&](const Refusal& refusal) {
+            if (logEnabled(4)) {
+                log(4, std::string("configuration file: SDK parameter '") +
+                           keys[refusal.first].name + "' on process " + std::to_string(index) +
+                           " refused its value: " + std::to_string(refusal.second));
+            }
         };
+        std::vector<std::optional<ConfigValue>> before(keys.size());
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            const auto& key = keys[k];
-            const auto& value = valueOf(k);
-            // A value its setter would refuse on its own never reaches the
-            // record, where another setter's apply could take it up.
-            if (value && readsInPass1(key.read) && key.field != nullptr &&
-                passesCheck(p, key.check, *value)) {
-                storeInField(p.values, key, *value);
+            if (portValues[k]) {
+                before[k] = fieldValue(record(portIndex), keys[k]);
             }
         }
-        // The select mode's setter applies the stored width; in frame-rate
-        // mode the stored rate, too.
-        handlers::adoptStoredFrameRate(p);
-        for (std::size_t k = 0; k < keys.size(); ++k) {
-            const auto& key = keys[k];
-            const auto& value = valueOf(k);
-            if (!value || !readsInPass2(key.read)) {
-                continue;
+        // Each round that refuses a value leaves that key out of the next,
+        // so the rounds end; the last one refused nothing.
+        for (;;) {
+            handlers::Rehearsal rehearsal(*this);
+            handlers::Port trial = rehearsal.port(portIndex);
+            auto refusals = runPasses(trial, keys, portValues);
+            if (refusals.empty()) {
+                refusals = judgePassOneKeys(rehearsal, portIndex, keys, portValues, before);
             }
-            const Status status = applyWithSetter(p, key, *value);
-            if (status != 0 && logEnabled(4)) {
-                log(4, std::string("configuration file: SDK parameter '") + key.name +
-                           "' on process " + std::to_string(index) +
-                           " refused its value: " + std::to_string(status));
+            if (refusals.empty()) {
+                break;
+            }
+            for (const auto& refusal : refusals) {
+                logRefusal(refusal);
+                portValues[refusal.first].reset();
+            }
+        }
+        handlers::Port p = port(portIndex);
+        // What the rehearsal took, the board takes too, unless it refuses a
+        // write: that key keeps its value from before the load.
+        for (const auto& refusal : runPasses(p, keys, portValues)) {
+            logRefusal(refusal);
+            if (const auto& old = before[refusal.first]) {
+                storeInField(p.values, keys[refusal.first], *old);
             }
         }
     }

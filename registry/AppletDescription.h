@@ -192,4 +192,13 @@ struct AppletDescription {
 // Defined by the generated description source of each applet library.
 const AppletDescription& appletDescription();
 
+// The design-list index of a key on a port; -1 where the applet has none.
+inline std::int32_t designListIndex(const AppletDescription& d, DesignKey key, std::uint32_t port) {
+    const auto k = static_cast<std::size_t>(key);
+    if (k >= d.designKeys.size() || port > 1) {
+        return -1;
+    }
+    return d.designKeys[k].index[port];
+}
+
 }  // namespace qvex::applet

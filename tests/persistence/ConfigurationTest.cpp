@@ -3,11 +3,17 @@
 // files a load refuses without changing anything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
+#include <locale>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -272,9 +278,12 @@ TEST_P(EveryApplet, LoadBringsBackEverySavedValue) {
             EXPECT_NE(line, lineOf(second, 0, c.name));
         }
     }
+    sim::logrelay::setLevel("qvex.wrapper." + GetParam(), 4);
     ASSERT_EQ(load("first.grc"), 0);
     EXPECT_EQ((*applet_)->Fg_getLastErrorNumber(h()), 0);
     EXPECT_EQ(saved("again.grc"), first);
+    // No setter refused a value of the applet's own file.
+    EXPECT_EQ(logTexts("qvex.wrapper." + GetParam(), 4), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Applets, EveryApplet, ::testing::ValuesIn(appletNames()),
@@ -444,6 +453,195 @@ TEST_F(ConfigurationTest, OnlyTheDebugFileMayBeMissingFromASection) {
     // A key of port B's section does not stand in for port A's.
     EXPECT_EQ(loadText(replaced(first, lineOf(first, 0, "FG_LUT_TYPE") + "\n", "")),
               FG_ERROR_CONFIG_REJECTED);
+}
+
+// ---- values a setter refuses in context ------------------------------------------------
+
+// Values that a setter refuses only against the port's other values, or that
+// pass 1 alone reads: the load takes none of them, writes none of them to
+// the design on the way, and leaves the key as it was.
+TEST_F(ConfigurationTest, ValuesRefusedInContextLeaveTheirKeysAsTheyWere) {
+    struct Case {
+        const char* applet;
+        const char* key;
+        const char* value;
+        std::vector<std::string> neverWritten;
+    };
+    const Case cases[] = {
+        // Past the 1024-pixel sensor: the sensor-width setter's re-apply of
+        // the region used to write the stored offset before the offset's
+        // own setter refused it.
+        {"Tarvik",
+         "FG_XOFFSET",
+         "16000",
+         {"Device1_Process0_Buffer_0_XOffset=16000",
+          "Device1_Process0_Buffer_0_SensorWidth=17024"}},
+        {"Tarvik", "FG_XOFFSET", "-8", {"Device1_Process0_Buffer_0_XOffset=-8"}},
+        {"Tarvik",
+         "FG_CAMERASIMULATOR_HEIGHT",
+         "-8",
+         {"Device1_Process0_CameraSimulator_Size_ImageHeight=-8"}},
+        {"Harlox", "FG_CAMERASIMULATOR_LINERATE", "1000000000", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.applet) + " " + c.key + "=" + c.value);
+        start(c.applet);
+        sim::logrelay::setLevel(std::string("qvex.wrapper.") + c.applet, 4);
+        const std::string before = saved("before.grc");
+        sim::clearJournal();
+        sim::logrelay::clearMessages();
+        EXPECT_EQ(loadText(withValue(before, 0, c.key, c.value)), 0);
+        for (const auto& write : designWrites()) {
+            for (const auto& never : c.neverWritten) {
+                EXPECT_NE(write, never);
+            }
+        }
+        EXPECT_EQ(saved("after.grc"), before);
+        const auto logged = logTexts(std::string("qvex.wrapper.") + c.applet, 4);
+        EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                                [&](const std::string& text) {
+                                    return text.find(std::string("'") + c.key + "' on process 0") !=
+                                           std::string::npos;
+                                }),
+                  1);
+        // Nothing of the file blocks a valid value afterwards.
+        EXPECT_EQ(set({"FG_WIDTH", 512}, 0), 0);
+    }
+}
+
+// A design write the board refuses while the load applies a value: the key
+// keeps the value it had, as the design does.
+TEST_F(ConfigurationTest, AValueTheBoardRefusesLeavesItsKeyAsItWas) {
+    start("Tarvik");
+    const std::string before = saved("before.grc");
+    sim::forceResult("Device1_Process0_Buffer_0_XLength", sim::Direction::Set, -2022);
+    EXPECT_EQ(loadText(withValue(before, 0, "FG_WIDTH", "512")), 0);
+    sim::forceResult("Device1_Process0_Buffer_0_XLength", sim::Direction::Set, std::nullopt);
+    EXPECT_EQ(saved("after.grc"), before);
+}
+
+// What a parameter's information says it takes, just left behind: above
+// its maximum, below its minimum, a negative where it is unsigned, a value
+// of no entry of its enumeration, a double far beyond its limits.
+std::vector<std::string> refusedProbes(const ParameterInfoNode& node) {
+    const auto integer = [](std::int64_t v) { return std::to_string(v); };
+    const auto real = [](double v) {
+        std::ostringstream s;
+        s.imbue(std::locale::classic());
+        s << std::setprecision(17) << v;
+        return s.str();
+    };
+    std::vector<std::string> probes;
+    switch (node.kind) {
+        case PARAMETER_INFO_UINT32: {
+            const auto& l = node.value.int32Limits;
+            const auto maximum = static_cast<std::uint32_t>(l.maximum);
+            if (maximum < 0x7FFFFFFFu) {
+                probes.push_back(integer(std::int64_t{maximum} + 1));
+            }
+            probes.push_back("-8");
+            break;
+        }
+        case PARAMETER_INFO_INT32: {
+            const auto& l = node.value.int32Limits;
+            if (l.maximum < 0x7FFFFFFF) {
+                probes.push_back(integer(std::int64_t{l.maximum} + 1));
+            }
+            if (l.minimum > -0x7FFFFFFF - 1) {
+                probes.push_back(integer(std::int64_t{l.minimum} - 1));
+            }
+            break;
+        }
+        case PARAMETER_INFO_ENUMERATION: {
+            const auto& e = node.value.enumeration;
+            if (e.entryCount > 0) {
+                probes.push_back(integer(
+                    std::int64_t{*std::max_element(e.entryValues, e.entryValues + e.entryCount)} +
+                    1));
+            }
+            break;
+        }
+        case PARAMETER_INFO_DOUBLE: {
+            const auto& l = node.value.doubleLimits;
+            probes.push_back(real(l.maximum + std::fabs(l.maximum) + 1e9));
+            probes.push_back(real(l.minimum - std::fabs(l.minimum) - 1e9));
+            break;
+        }
+        default:
+            break;
+    }
+    return probes;
+}
+
+// Every numeric key of every port, with each value its setter refuses on
+// the applet's start-up state: the load returns 0, every write it makes is
+// one the load of the unchanged file makes too, the applet saves what it
+// saved before (a file it takes back without a refusal), and a valid width
+// is taken afterwards.
+TEST_P(EveryApplet, LoadsTakeNoValueTheirSettersRefuse) {
+    start(GetParam());
+    // Writes of whole tables are compared by name and size alone.
+    sim::journalArrayElements(false);
+    const std::string before = saved("before.grc");
+    // The applet's own file: every setter takes its value.
+    sim::logrelay::setLevel("qvex.wrapper." + GetParam(), 4);
+    sim::clearJournal();
+    ASSERT_EQ(load("before.grc"), 0);
+    EXPECT_EQ(logTexts("qvex.wrapper." + GetParam(), 4), std::vector<std::string>{});
+    // Design writes by name and value.
+    const auto writes = [] {
+        std::set<std::pair<std::string, sim::Value>> written;
+        for (auto& call : callsOf("Fg_setParameterWithType")) {
+            written.emplace(std::move(call.name), std::move(call.value));
+        }
+        return written;
+    };
+    const auto control = writes();
+    ASSERT_EQ(saved("control.grc"), before);
+    std::size_t probed = 0;
+    for (std::uint32_t port = 0; port < ports(); ++port) {
+        const std::string section = std::string("\n[Port ") + static_cast<char>('A' + port) + "]\n";
+        const auto begin = before.find(section);
+        ASSERT_NE(begin, std::string::npos);
+        const auto end = std::min(before.find("\n[", begin + 1), before.size());
+        std::istringstream lines(before.substr(begin + section.size(), end - begin));
+        const std::int32_t width = std::stoi(lineOf(before, port, "FG_WIDTH").substr(9));
+        std::string line;
+        while (std::getline(lines, line)) {
+            const auto equals = line.find('=');
+            if (!line.starts_with("FG_") || equals == std::string::npos) {
+                continue;
+            }
+            const std::string key = line.substr(0, equals);
+            const std::int32_t id = (*applet_)->Fg_getParameterIdByName(h(), key.c_str());
+            const ParameterInfoNode* node = infoRecord(*applet_, port, id);
+            if (node == nullptr) {
+                continue;
+            }
+            for (const auto& probe : refusedProbes(*node)) {
+                SCOPED_TRACE(key + "=" + probe + " on port " + std::to_string(port));
+                const Setting setting =
+                    node->kind == PARAMETER_INFO_DOUBLE
+                        ? Setting{key.c_str(), std::stod(probe)}
+                        : Setting{key.c_str(), static_cast<std::int32_t>(std::stoll(probe))};
+                if (set(setting, port) == 0) {
+                    // Taken when set on its own: no refused value.
+                    ASSERT_EQ(load("before.grc"), 0);
+                    continue;
+                }
+                ++probed;
+                sim::clearJournal();
+                ASSERT_EQ(loadText(withValue(before, port, key, probe)), 0);
+                for (const auto& write : writes()) {
+                    EXPECT_TRUE(control.contains(write)) << write.first;
+                }
+                ASSERT_EQ(saved("after.grc"), before);
+                EXPECT_EQ(set({"FG_WIDTH", 512}, port), 0);
+                ASSERT_EQ(set({"FG_WIDTH", width}, port), 0);
+            }
+        }
+    }
+    EXPECT_GT(probed, 50u);
 }
 
 TEST_F(ConfigurationTest, NullHandlesAreRefused) {
