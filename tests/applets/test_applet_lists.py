@@ -20,6 +20,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 APPLETS = ROOT / "applets"
 sys.path.insert(0, str(ROOT / "tools" / "appletgen"))
+import design  # noqa: E402
 import model  # noqa: E402
 
 # name: cameras, scan, colour variant of the design lists
@@ -563,15 +564,15 @@ class DesignLists(unittest.TestCase):
         for name, (writers, readers, both) in ACCESSOR_COUNTS.items():
             with self.subTest(applet=name):
                 access = [a for _, _, a in model.load_applet(APPLETS, name).design]
-                self.assertEqual((sum(1 for a in access if a & model.ACCESS_BITS["write"]),
-                                  sum(1 for a in access if a & model.ACCESS_BITS["read"]),
-                                  access.count(model.ACCESS_BITS["readwrite"])),
+                self.assertEqual((sum(1 for a in access if a & design.ACCESS_BITS["write"]),
+                                  sum(1 for a in access if a & design.ACCESS_BITS["read"]),
+                                  access.count(design.ACCESS_BITS["readwrite"])),
                                  (writers, readers, both))
 
     def test_every_access_rule_names_a_listed_parameter(self):
         # A pattern that no applet uses is a misspelt name, which would leave
         # the parameter on the default rule.
-        _, rules = model.load_access_rules(APPLETS / "shared" / "design_access.toml")
+        _, rules = design.load_access_rules(APPLETS / "shared" / "design_access.toml")
         listed = []
         for name in APPLETS_TABLE:
             applet = model.load_applet(APPLETS, name)
@@ -580,7 +581,7 @@ class DesignLists(unittest.TestCase):
             for pattern in rule.patterns:
                 with self.subTest(pattern=pattern):
                     self.assertTrue(any(
-                        model.placeholder_regex(pattern, a.ports, a.trigger_process)
+                        design.placeholder_regex(pattern, a.ports, a.trigger_process)
                         .fullmatch(n) for a, names in listed for n in names))
 
 

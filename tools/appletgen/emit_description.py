@@ -6,7 +6,9 @@ import struct
 import zlib
 
 from cppwriter import byte_rows, cpp_string, cpp_value, generated_by
-from model import (APPLET_FILE, IMAGE_TYPES, REGISTER_BITS, SHARED, Applet, design_key_slots)
+from checks import APPLET_FILE, SHARED
+from design import IMAGE_TYPES, REGISTER_BITS, design_key_slots
+from model import Applet
 
 REGISTER_BASE = 4096
 REGISTER_STRIDE = 8
