@@ -162,11 +162,12 @@ class Catalogue(GeneratorCase):
         ("a listed parameter nobody serves", "shared/sdk_parameters.toml",
          'handler = "DebugInsert"\n', '', ["'FG_DEBUGINSERT'", "no handler or treatment"]),
         ("a set refused against the information's access", "shared/sdk_parameters.toml",
-         'handler = "TriggerInStatsPulseCountClear"\n',
-         'handler = "TriggerInStatsPulseCountClear"\nset = "readonly"\nget = "handler"\n',
-         ["'FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR'", "refuses a set", "access 7"]),
+         'handler = "TriggerInStatsMinMaxFrequencyClear"\n',
+         'handler = "TriggerInStatsMinMaxFrequencyClear"\nset = "readonly"\nget = "handler"\n',
+         ["'FG_TRIGGERIN_STATS_MINMAXFREQUENCY_CLEAR'", "refuses a set", "access 7"]),
         ("a configuration key read in no known way", "shared/sdk_parameters.toml",
-         'start = 1000000\nconfig = "both"', 'start = 1000000\nconfig = "sometimes"',
+         'start = 1000000\ndefaulted = true\nconfig = "both"',
+         'start = 1000000\ndefaulted = true\nconfig = "sometimes"',
          ["FG_TIMEOUT", "config 'sometimes' is not one of"]),
         ("a loaded configuration key without a setter", "shared/sdk_parameters.toml",
          'handler = "Gpi"\nset = "readonly"', 'handler = "Gpi"\nset = "readonly"\nconfig = "both"',
@@ -306,58 +307,74 @@ class ConfigKeys(GeneratorCase):
 
 
 class Defaults(GeneratorCase):
-    """The start-up defaults are checked against the applet before they become
-    calls of its setters."""
+    """The start-up defaults follow from the catalogue: each port calls the
+    setters of the list's defaulted parameters in list order, each with the
+    port's start value, checked against the applet before it becomes a call."""
 
-    BASE = '[defaults]\nport0 = [["FG_TIMEOUT", 1000000], ["FG_WIDTH", 1024]]\n'
+    QUOBEL_STARTS = "start = { FG_TRIGGEROUT_SELECT_GPO_4 = 5, "
     CASES = [
-        # what breaks, the [defaults] table, words the message must hold
-        ("a parameter the applet lacks", 'port0 = [["FG_LINEPERIODE", 200.0]]',
-         ["[defaults] port0[0] 'FG_LINEPERIODE'", "not a parameter of the applet"]),
-        ("a get-only parameter", 'port0 = [["FG_NR_OF_DMAS", 1]]', ["no setter serves it"]),
-        ("a value of the wrong type", 'port0 = [["FG_WIDTH", "wide"]]', ["does not fit a int32"]),
-        ("an enumeration value the port lacks", 'port0 = [["FG_VANTAGEPOINT", 9]]',
-         ["FG_VANTAGEPOINT", "no entry of its enumeration on port 0"]),
-        ("a value outside fixed limits", 'port0 = [["FG_TIMEOUT", 1]]',
-         ["FG_TIMEOUT", "outside"]),
-        ("a name twice", 'port0 = [["FG_TIMEOUT", 100], ["FG_TIMEOUT", 200]]', ["given twice"]),
-        ("a port the applet lacks", 'port1 = [["FG_TIMEOUT", 100]]',
-         ["[defaults] port1", "no port 1"]),
+        # what breaks, file edited, old text, new text, words the message must hold
+        ("a get-only parameter", "shared/sdk_parameters.toml",
+         'handler = "Gpi"\nset = "readonly"', 'handler = "Gpi"\nset = "readonly"\ndefaulted = true',
+         ["sdk_parameters.toml", "FG_GPI", "defaulted is true only for"]),
+        ("a lookup table", "shared/sdk_parameters.toml",
+         'field = "lutValueRed"\ntype = "lut"', 'field = "lutValueRed"\ntype = "lut"\ndefaulted = true',
+         ["sdk_parameters.toml", "FG_LUT_VALUE_RED", "defaulted is true only for"]),
+        ("an enumeration value the port lacks", "Quobel/applet.toml",
+         QUOBEL_STARTS, QUOBEL_STARTS + "FG_VANTAGEPOINT = 9, ",
+         ["Quobel/applet.toml", "the default of 'FG_VANTAGEPOINT' on port 0",
+          "no entry of its enumeration on port 0"]),
+        ("a value outside fixed limits", "Quobel/applet.toml",
+         QUOBEL_STARTS, QUOBEL_STARTS + "FG_TIMEOUT = 1, ",
+         ["Quobel/applet.toml", "FG_TIMEOUT", "outside"]),
+        ("a port the applet lacks", "Quobel/applet.toml",
+         QUOBEL_STARTS, "port1 = { FG_TIMEOUT = 100 }\n" + QUOBEL_STARTS,
+         ["Quobel/applet.toml", "[record] port1", "no port 1"]),
+        ("a table of defaults beside the derived ones", "Quobel/applet.toml",
+         "[record]\n", '[defaults]\nport0 = [["FG_TIMEOUT", 5000]]\n\n[record]\n',
+         ["Quobel/applet.toml", "unknown tables ['defaults']"]),
     ]
 
-    def add_defaults(self, applet: str, table: str) -> None:
-        """Puts the table in place of the applet's own [defaults] (its last table)."""
-        path = self.applets / applet / "applet.toml"
-        text = path.read_text()
-        path.write_text(text[:text.index("[defaults]")] + "[defaults]\n" + table + "\n")
-
     def test_broken_defaults_are_refused(self):
-        for what, table, words in self.CASES:
+        for what, relative, old, new, words in self.CASES:
             with self.subTest(what):
-                shutil.copy(ROOT / "applets" / "Quobel" / "applet.toml",
-                            self.applets / "Quobel" / "applet.toml")
-                self.add_defaults("Quobel", table)
+                self.edit(relative, old, new)
                 result = self.generate("Quobel")
+                shutil.copy(ROOT / "applets" / relative, self.applets / relative)
                 self.assertEqual(result.returncode, 1, result.stdout)
-                for word in ["Quobel/applet.toml"] + words:
+                for word in words:
                     self.assertIn(word, result.stderr)
 
-    def test_defaults_become_typed_setter_calls_in_order(self):
-        self.add_defaults("Tarvik", 'port0 = [["FG_TIMEOUT", 5000], ["FG_WIDTH", 512]]\n'
-                                    'port1 = [["FG_WIDTH", 256]]')
+    def test_defaults_are_the_defaulted_parameters_in_list_order_with_port_starts(self):
+        self.edit("Tarvik/applet.toml", "start = { FG_PIXELDEPTH = 14 }",
+                  "start = { FG_PIXELDEPTH = 14 }\nport0 = { FG_TIMEOUT = 5000, FG_WIDTH = 512 }\n"
+                  "port1 = { FG_WIDTH = 256 }")
         self.assertEqual(self.generate("Tarvik").returncode, 0)
+        applet = appletgen.load_applet(self.applets, "Tarvik")
+        defaulted = [n for n, _, _ in applet.sdk if applet.shared.catalogue[n].defaulted]
+        self.assertEqual(len(defaulted), 78)
+        # The tests' table holds each port's calls in list order.
+        rows = (self.out / "Tarvik" / "defaults.inc").read_text()
+        calls = re.findall(r'^QVEX_DEFAULT\((\d), "(\w+)", \d+, (\w+), (.*)\)$', rows, re.M)
+        for port in (0, 1):
+            self.assertEqual([n for p, n, _, _ in calls if p == str(port)], defaulted)
+        values = {(int(p), n): (kind, v) for p, n, kind, v in calls}
+        for port, name, value in [(0, "FG_TIMEOUT", ("Int32", "5000")),
+                                  (1, "FG_TIMEOUT", ("Int32", "1000000")),
+                                  (0, "FG_WIDTH", ("Int32", "512")),
+                                  (1, "FG_WIDTH", ("Int32", "256")),
+                                  (1, "FG_DEBUGFILE", ("Text", '""')),
+                                  (0, "FG_TRIGGER_FRAMESPERSECOND", ("Double", "8.0"))]:
+            self.assertEqual(values[(port, name)], value, (port, name))
+        # The description holds the same calls as typed setter calls.
         text = (self.out / "Tarvik" / "description.cpp").read_text()
         port0 = re.search(r"DefaultValue defaultsPort0\[\] = \{(.*?)\n\};", text, re.S).group(1)
-        self.assertEqual(re.findall(r'&handlers::(\w+), .name = "(\w+)", .id = (\d+), '
-                                    r'.kind = DefaultKind::(\w+), .integer = (\d+)', port0),
+        integers = re.findall(r'&handlers::(\w+), .name = "(\w+)", .id = (\d+), '
+                              r'.kind = DefaultKind::(\w+), .integer = (\d+)', port0)
+        self.assertEqual([row for row in integers if row[1] in ("FG_TIMEOUT", "FG_WIDTH")],
                          [("Timeout", "FG_TIMEOUT", "600", "Int32", "5000"),
                           ("Width", "FG_WIDTH", "100", "Int32", "512")])
         self.assertIn("{defaultsPort0, defaultsPort1}", text)
-        # The tests' table holds the same calls, port by port.
-        rows = (self.out / "Tarvik" / "defaults.inc").read_text()
-        self.assertEqual(re.findall(r"^QVEX_DEFAULT\((.*)\)$", rows, re.M),
-                         ['0, "FG_TIMEOUT", 600, Int32, 5000', '0, "FG_WIDTH", 100, Int32, 512',
-                          '1, "FG_WIDTH", 100, Int32, 256'])
 
 
 class Image(GeneratorCase):

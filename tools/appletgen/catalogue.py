@@ -27,7 +27,7 @@ CONFIG_READS = ("both", "pass1", "pass2", "save")
 # Field types a configuration file carries.
 CONFIG_FIELD_TYPES = ("int32", "double", "string")
 CATALOGUE_KEYS = {"id", "description", "handler", "set", "get", "unlisted", "field", "type",
-                  "start", "config", "config_optional"}
+                  "start", "defaulted", "config", "config_optional"}
 FIELD = re.compile(r"^([a-z][A-Za-z0-9]*)(?:\[(\d+)\])?$")
 
 
@@ -45,6 +45,7 @@ class CatalogueEntry:
     field: str | None = None  # record field path, "name" or "name[i]"
     type: str | None = None  # a FIELD_TYPES word
     start: object = None
+    defaulted: bool = False  # the start-up defaults hand the start value to the setter
     config: str | None = None  # a CONFIG_READS word: a key of configuration files
     config_optional: bool = False  # a load takes a port section without it
 
@@ -141,9 +142,15 @@ def load_catalogue(path: Path) -> dict[str, CatalogueEntry]:
                                                                      object, where))
         elif "type" in entry or "start" in entry:
             raise DescriptionError(path, f"{where}: 'type' and 'start' belong to a 'field'")
+        defaulted = entry.get("defaulted", False)
+        if not isinstance(defaulted, bool) or (defaulted and (
+                set_treatment != "handler" or start is None)):
+            raise DescriptionError(path, f"{where}: defaulted is true only for a parameter whose "
+                                   "setter takes the start value of its field")
         config, optional = check_config(path, where, entry, set_treatment, get_treatment)
         catalogue[name] = CatalogueEntry(name, pid, text, handlers, set_treatment, get_treatment,
-                                         unlisted, field, field_type, start, config, optional)
+                                         unlisted, field, field_type, start, defaulted, config,
+                                         optional)
     ids = {}
     for entry in catalogue.values():
         if entry.unlisted and entry.id in ids:

@@ -26,6 +26,8 @@ from design import (ACCESS_FILE, DESIGN_PREFIX, IMAGE_TYPES, REGISTER_BITS, Acce
 EVENTS_FILE = "events.toml"
 INFO_FILE = "info.toml"
 MAX_EVENTS = 64  # one bit of a 64-bit event mask each
+APPLET_TABLES = {"applet", "lut", "geometry", "camera_simulator", "record", "info", "sdk", "design",
+                 "image"}
 
 # ---------------------------------------------------------------------------
 # The shared files
@@ -245,6 +247,9 @@ def load_applet(applets_dir: Path, name: str) -> Applet:
     shared = load_shared(applets_dir)
     path = Path(applets_dir) / name / APPLET_FILE
     data = read_toml(path)
+    unknown = set(data) - APPLET_TABLES
+    if unknown:
+        raise DescriptionError(path, f"unknown tables {sorted(unknown)}")
     head = require(path, data, "applet", dict, "top level")
     if require(path, head, "name", str, "[applet]") != name:
         raise DescriptionError(path, f"[applet] name '{head['name']}' is not the folder's '{name}'")
@@ -290,7 +295,7 @@ def load_applet(applets_dir: Path, name: str) -> Applet:
     applet.tables, applet.info_rows = info.tables, info.rows
     applet.info_plan, applet.symbols = info.plan, info.symbols
     check_dispatch(path, applet)
-    applet.defaults = read_defaults(path, data.get("defaults", {}), applet)
+    applet.defaults = derive_defaults(path, applet)
     applet.config_keys = config_keys(path, applet)
     return applet
 
@@ -316,58 +321,38 @@ def check_dispatch(path: Path, applet: Applet) -> None:
                 f"its parameter information starts with access {info.access if info else 'none'}")
 
 
-def read_defaults(path: Path, table: dict, applet: Applet) -> list[list[DefaultValue]]:
-    """[defaults] port0 and port1: ordered [SDK name, value] pairs. Each names a
-    parameter of the applet that a setter serves, with a value that fits its
-    field, a row of its enumeration on that port, and fixed limits."""
-    if not isinstance(table, dict) or set(table) - {"port0", "port1"}:
-        raise DescriptionError(path, "[defaults]: a table of port0 and port1 expected")
+def derive_defaults(path: Path, applet: Applet) -> list[list[DefaultValue]]:
+    """Each port's start-up defaults: the parameters of the [sdk] list that the
+    catalogue marks defaulted, in list order, each with its start value on
+    that port (the catalogue's, or the applet's [record] start). A value must
+    be a row of its enumeration on that port and within its fixed limits."""
     rows = {row.name: row for row in applet.info_rows if row.kind != "category"}
-    listed = {name for name, _, _ in applet.sdk}
     out = []
-    for port in range(2):
-        key = f"port{port}"
-        pairs = table.get(key)
-        if port >= applet.ports:
-            if pairs:
-                raise DescriptionError(path, f"[defaults] {key}: the applet has no port {port}")
-            continue
-        if pairs is None:
-            out.append([])
-            continue
-        if not isinstance(pairs, list):
-            raise DescriptionError(path, f"[defaults] {key}: a list of [name, value] expected")
-        calls, seen = [], set()
-        for i, pair in enumerate(pairs):
-            where = f"[defaults] {key}[{i}]"
-            if not isinstance(pair, list) or len(pair) != 2 or not isinstance(pair[0], str):
-                raise DescriptionError(path, f"{where}: [SDK name, value] expected")
-            name, value = pair
-            where += f" '{name}'"
-            entry = applet.shared.catalogue.get(name)
-            if entry is None or name not in listed:
-                raise DescriptionError(path, f"{where}: not a parameter of the applet")
-            if name in seen:
-                raise DescriptionError(path, f"{where}: given twice")
-            seen.add(name)
-            handler = entry.handler(applet.scan)
-            if entry.set != "handler" or handler is None:
-                raise DescriptionError(path, f"{where}: no setter serves it")
-            if entry.type is None or entry.type == "lut":
-                raise DescriptionError(path, f"{where}: no value field to take a default")
-            value = check_value(path, where, entry.type, value)
+    for port in range(applet.ports):
+        calls = []
+        for name, _, _ in applet.sdk:
+            entry = applet.shared.catalogue[name]
+            if not entry.defaulted:
+                continue
+            value = entry.start
+            for start in applet.record_starts:
+                if start.field == entry.field and start.port in (-1, port):
+                    value = start.value
+            where = f"the default of '{name}' on port {port}"
             row = rows.get(name)
             if row is not None and row.kind == "enum":
                 values = [v for _, v, _ in applet.tables[row.entries][port]]
                 if value not in values:
-                    raise DescriptionError(path, f"{where}: {value!r} is no entry of its "
+                    raise DescriptionError(path, f"{where}: start {value!r} is no entry of its "
                                            f"enumeration on port {port}")
             elif row is not None and row.limits and row.kind in ("u32", "s32", "u64", "s64",
                                                                  "double"):
                 low, high = row.limits[0], row.limits[1]
                 if not low <= value <= high:
-                    raise DescriptionError(path, f"{where}: {value!r} outside {low} to {high}")
-            calls.append(DefaultValue(name, entry.id, handler, entry.type, value))
+                    raise DescriptionError(path, f"{where}: start {value!r} outside {low} to "
+                                           f"{high}")
+            calls.append(DefaultValue(name, entry.id, entry.handler(applet.scan), entry.type,
+                                      value))
         out.append(calls)
     return out
 
