@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The hand-kept lists of applets/*/applet.toml against the rules they follow.
+"""The applets' lists against the rules they follow.
 
-Every applet's SDK parameter list and design-parameter list is derived here
+Every applet's SDK parameter list (as the generator makes it from the pieces
+of applets/shared/sdk_lists.toml) and design-parameter list is derived here
 from the few rules that produce them (the area Bayer list with its per-family
 differences, the line list, the area and line design templates with their
 camera count and colour variant), written out independently of the
@@ -51,6 +52,10 @@ def first_mismatch(expected: list[str], actual: list[str]) -> str | None:
 def described(name: str) -> dict:
     with (APPLETS / name / "applet.toml").open("rb") as f:
         return tomllib.load(f)
+
+
+def sdk_names(name: str) -> list[str]:
+    return [n for n, _, _ in model.load_applet(APPLETS, name).sdk]
 
 
 # ---------------------------------------------------------------------------
@@ -456,7 +461,7 @@ class SdkLists(unittest.TestCase):
     def test_every_list_follows_its_family_rule(self):
         for name, expected in EXPECTED_SDK.items():
             with self.subTest(applet=name):
-                actual = described(name)["sdk"]["parameters"]
+                actual = sdk_names(name)
                 self.assertIsNone(first_mismatch(expected, actual))
                 self.assertEqual(len(actual), SDK_COUNTS[name])
 
@@ -478,7 +483,7 @@ class SdkLists(unittest.TestCase):
         ]
         for applet, param, index in cases:
             with self.subTest(applet=applet, name=param):
-                names = described(applet)["sdk"]["parameters"]
+                names = sdk_names(applet)
                 self.assertEqual(names.index(param) if param in names else None, index)
 
     def test_ids_and_texts_per_family(self):

@@ -10,7 +10,7 @@ import dataclasses
 import re
 from pathlib import Path
 
-from checks import SCANS, DescriptionError, read_toml, require
+from checks import APPLET_WORDS, SCANS, DescriptionError, read_toml, require
 
 CATALOGUE_FILE = "sdk_parameters.toml"
 
@@ -99,6 +99,10 @@ def load_catalogue(path: Path) -> dict[str, CatalogueEntry]:
             for variant, t in text.items():
                 if not isinstance(t, str):
                     raise DescriptionError(path, f"{where}: description.{variant} is not a text")
+                if variant not in APPLET_WORDS:
+                    raise DescriptionError(path, f"{where}: description.{variant}: a variant is "
+                                           "named by an applet's word (" +
+                                           ", ".join(sorted(APPLET_WORDS)) + ")")
 
         handler = entry.get("handler")
         handlers = ({scan: handler for scan in SCANS} if isinstance(handler, str)

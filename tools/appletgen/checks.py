@@ -19,6 +19,11 @@ COLOURS = ("bayer", "rgb", "gray")
 APPLET_WORDS = frozenset(SCANS + COLOURS + ("two_cameras",))
 
 
+def applet_words(scan: str, colour: str, ports: int) -> frozenset[str]:
+    """The words of an applet that its `when` conditions test."""
+    return frozenset({scan, colour} | ({"two_cameras"} if ports == 2 else set()))
+
+
 class DescriptionError(Exception):
     """A description that breaks an invariant; the text names file and entry."""
 

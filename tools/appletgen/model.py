@@ -16,10 +16,12 @@ import dataclasses
 from pathlib import Path
 
 import infomodel
+import lists
 from catalogue import (CATALOGUE_FILE, CatalogueEntry, RecordField, check_value, load_catalogue,
                        record_fields)
-from checks import (APPLET_FILE, COLOURS, SCANS, SHARED, DescriptionError, read_toml, require,
-                    string_list)
+from checks import (APPLET_FILE, COLOURS, SCANS, SHARED, DescriptionError, applet_words,
+                    read_toml, require, string_list)
+from lists import SDK_LISTS_FILE
 from design import (ACCESS_FILE, DESIGN_PREFIX, IMAGE_TYPES, REGISTER_BITS, AccessRule,
                     design_key_slots, load_access_rules, placeholder_regex)
 
@@ -44,6 +46,7 @@ class Shared:
     info: dict  # info.toml
     tables: dict[str, infomodel.Table]  # value tables by name
     info_data: dict  # parameter_info.toml
+    pieces: dict[str, tuple[lists.Group, ...]]  # sdk_lists.toml
 
     def path(self, file: str) -> Path:
         return self.dir / file
@@ -62,7 +65,8 @@ def load_shared(applets_dir: Path) -> Shared:
             shared, catalogue, record_fields(catalogue, shared / CATALOGUE_FILE), default, rules,
             read_toml(shared / EVENTS_FILE), read_toml(shared / INFO_FILE),
             infomodel.load_tables(shared / infomodel.TABLES_FILE),
-            read_toml(shared / infomodel.CONTENT_FILE))
+            read_toml(shared / infomodel.CONTENT_FILE),
+            lists.load_pieces(shared / SDK_LISTS_FILE))
     return _SHARED_CACHE[key]
 
 
@@ -196,8 +200,7 @@ class Applet:
     @property
     def words(self) -> frozenset[str]:
         """The applet's words for `when` conditions."""
-        return frozenset({self.scan, self.colour} | ({"two_cameras"} if self.ports == 2
-                                                      else set()))
+        return applet_words(self.scan, self.colour, self.ports)
 
 
 def event_name_for(name: str, port: int, trigger_process: int) -> str:
@@ -277,7 +280,8 @@ def load_applet(applets_dir: Path, name: str) -> Applet:
     if not 1 <= lut_out_bits <= 24:
         raise DescriptionError(path, f"[lut] out_bits {lut_out_bits} outside 1 to 24")
 
-    sdk = read_sdk_list(path, require(path, data, "sdk", dict, "top level"), shared)
+    words = applet_words(scan, colour, ports)
+    sdk = read_sdk_list(path, require(path, data, "sdk", dict, "top level"), shared, words)
     design = read_design_list(path, require(path, data, "design", dict, "top level"), ports,
                               trigger, shared)
     event_pairs = read_event_pairs(shared, scan, ports, trigger)
@@ -308,7 +312,7 @@ def check_dispatch(path: Path, applet: Applet) -> None:
     served = {row.name: row for row in applet.dispatch}
     catalogue_path = applet.shared.path(CATALOGUE_FILE)
     for i, (name, _, _) in enumerate(applet.sdk):
-        where = f"[sdk] parameters[{i}] '{name}'"
+        where = f"[sdk] index {i} '{name}'"
         row = served.get(name)
         if row is None:
             raise DescriptionError(path, f"{where}: no handler or treatment for the "
@@ -357,29 +361,36 @@ def derive_defaults(path: Path, applet: Applet) -> list[list[DefaultValue]]:
     return out
 
 
-def read_name_list(path: Path, table: dict, section: str) -> list[str]:
-    """A list's names, as many as its count says and none twice."""
-    names = string_list(path, table, "parameters", f"[{section}]")
-    count = require(path, table, "count", int, f"[{section}]")
-    if len(names) != count:
-        raise DescriptionError(
-            path, f"[{section}] parameters: {len(names)} names, count says {count}")
+def check_unique(path: Path, section: str, names: list[str], origin=lambda i: "") -> None:
+    """No name twice in one list; origin(i) tells where entry i comes from."""
     first = {}
     for i, name in enumerate(names):
         if name in first:
-            raise DescriptionError(
-                path, f"[{section}] parameters[{i}] '{name}': also at index {first[name]}")
+            raise DescriptionError(path, f"[{section}] {list_entry(section, i)} '{name}'"
+                                   f"{origin(i)}: also at index {first[name]}")
         first[name] = i
-    return names
 
 
-def read_sdk_list(path: Path, table: dict, shared: Shared) -> list[tuple[str, int, str]]:
-    names = read_name_list(path, table, "sdk")
-    variants = string_list(path, table, "description_variants", "[sdk]")
+def list_entry(section: str, i: int) -> str:
+    """Entry i of a list: an index of the [design] parameters, of the [sdk] list its pieces make."""
+    return f"parameters[{i}]" if section == "design" else f"index {i}"
+
+
+def read_sdk_list(path: Path, table: dict, shared: Shared,
+                  words: frozenset[str]) -> list[tuple[str, int, str]]:
+    """The [sdk] list its pieces make, with each name's id and text; a text of
+    several variants gives the one the applet's words pick."""
+    unknown = set(table) - {"pieces"}
+    if unknown:
+        raise DescriptionError(path, f"[sdk]: unknown keys {sorted(unknown)}")
+    pieces_path = shared.path(SDK_LISTS_FILE)
+    listed = lists.expand(path, table, "sdk", shared.pieces, pieces_path, words)
+    names = [name for name, _ in listed]
+    check_unique(path, "sdk", names, lambda i: f" (piece '{listed[i][1]}' of {pieces_path})")
     catalogue_path = shared.path(CATALOGUE_FILE)
     by_id, out = {}, []
-    for i, name in enumerate(names):
-        where = f"[sdk] parameters[{i}] '{name}'"
+    for i, (name, piece) in enumerate(listed):
+        where = f"[sdk] index {i} '{name}' (piece '{piece}' of {pieces_path})"
         entry = shared.catalogue.get(name)
         if entry is None:
             raise DescriptionError(path, f"{where}: not in {catalogue_path}")
@@ -392,11 +403,11 @@ def read_sdk_list(path: Path, table: dict, shared: Shared) -> list[tuple[str, in
         by_id[entry.id] = i
         text = entry.description
         if isinstance(text, dict):
-            chosen = [v for v in variants if v in text]
+            chosen = [variant for variant in text if variant in words]
             if len(chosen) != 1:
                 raise DescriptionError(
-                    path, f"{where}: description_variants {variants} must pick exactly one of "
-                    f"its variants {sorted(text)} in {catalogue_path}")
+                    path, f"{where}: the applet's words ({', '.join(sorted(words))}) must pick "
+                    f"exactly one of its text variants {sorted(text)} in {catalogue_path}")
             text = text[chosen[0]]
         out.append((name, entry.id, text))
     return out
@@ -404,7 +415,11 @@ def read_sdk_list(path: Path, table: dict, shared: Shared) -> list[tuple[str, in
 
 def read_design_list(path: Path, table: dict, ports: int, trigger: int,
                      shared: Shared) -> list[tuple[str, int, int]]:
-    names = read_name_list(path, table, "design")
+    unknown = set(table) - {"parameters"}
+    if unknown:
+        raise DescriptionError(path, f"[design]: unknown keys {sorted(unknown)}")
+    names = string_list(path, table, "parameters", "[design]")
+    check_unique(path, "design", names)
     compiled = [(rule, [(p, placeholder_regex(p, ports, trigger)) for p in rule.patterns])
                 for rule in shared.access_rules]
     out = []
@@ -641,7 +656,7 @@ def config_keys(path: Path, applet: Applet) -> list[ConfigKey]:
         entry = applet.shared.catalogue[name]
         if entry.config is None:
             continue
-        where = f"[sdk] parameters[{i}] '{name}'"
+        where = f"[sdk] index {i} '{name}'"
         handler = entry.handler(applet.scan)
         if handler is None:
             raise DescriptionError(path, f"{where}: a configuration key without a handler for "
