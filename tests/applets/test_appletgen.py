@@ -115,6 +115,14 @@ class Refusals(GeneratorCase):
          "[design]", '[[image.param]]\nname = "Device1_Process0_Buffer_0_XLength"\n'
          'value = "wide"\n\n[design]',
          ["Tarvik/applet.toml", "Buffer_0_XLength", "32-bit integer"]),
+        ("image entry the shared file gives too", "Quobel", "Quobel/applet.toml",
+         'name = "Device1_Process{c}_Buffer_0_LinkPixelSpace_Parallelism"',
+         'name = "Device1_Process{c}_Buffer_0_DRAM_DRAM_A_0_RamDataWidth"',
+         ["Quobel/applet.toml", "'Device1_Process0_Buffer_0_DRAM_DRAM_A_0_RamDataWidth'",
+          "given twice"]),
+        ("image group of cameras holding a board entry", "Quobel", "shared/image.toml",
+         '{ name = "Device1_Process{c}_Debug_Entries"', '{ name = "Device1_Process0_Debug_Entries"',
+         ["image.toml", "[[group]] 2", "every name of it holds {c}"]),
         ("trigger process not after the cameras", "Velmok", "Velmok/applet.toml",
          "trigger_process = 1", "trigger_process = 2", ["Velmok/applet.toml", "trigger_process"]),
         ("geometry limit missing", "Tarvik", "Tarvik/applet.toml",
@@ -465,13 +473,40 @@ value = -1
         self.assertIn("param Device1_Process0_Buffer_0_SensorWidth int32 4096", params)
         self.assertIn("param Device1_Process0_BoardStatus_FpgaVccInt double 1.0", params)
         # Image-only parameters follow the list, so that list ids stay in list order,
-        # and have no register.
-        first = params.index("param Device1_Process0_Debug_Note string 2 entries")
-        self.assertEqual(params[first + 1], "param Device1_Process0_Debug_Table int32array 4 -1")
+        # the shared ones first, and have no register.
+        self.assertEqual(params[-2:], ["param Device1_Process0_Debug_Note string 2 entries",
+                                       "param Device1_Process0_Debug_Table int32array 4 -1"])
+        design = [n for n, _, _ in appletgen.load_applet(self.applets, "Quobel").design]
+        names = [p.split(" ")[1] for p in params]
+        self.assertEqual(names[:len(design)], design)
+        self.assertIn("Device1_Process0_Debug_Entries", names[len(design):-2])
         registered = {ln.split(" ")[1] for ln in lines if ln.startswith("register ")}
-        self.assertEqual([p.split(" ")[1] for p in params[:first]],
-                         [n for n, _, _ in appletgen.load_applet(self.applets, "Quobel").design])
-        self.assertFalse(any(p.split(" ")[1] in registered for p in params[first:]))
+        self.assertFalse(any(n in registered for n in names[len(design):]))
+
+    def test_shared_entries_repeat_whole_per_camera_and_follow_their_conditions(self):
+        def values(name):
+            return {ln.split(" ")[1]: ln.split(" ", 3)[3] for ln in self.image_lines(name)
+                    if ln.startswith("param ")}
+
+        tarvik = values("Tarvik")
+        names = list(tarvik)
+        # Camera 0's debug and output-format entries, then camera 1's.
+        self.assertLess(names.index("Device1_Process0_OutputFormat_Convert4_VirtualTrash_"
+                                    "EnableTrash_Value"),
+                        names.index("Device1_Process1_Debug_Entries"))
+        for applet, cameras, first_format, parallelism in [("Tarvik", 2, "FG_COL24", "8"),
+                                                            ("Dunvel", 2, "FG_GRAY", "8"),
+                                                            ("Quobel", 1, "FG_COL24", "8"),
+                                                            ("Fennic", 1, "FG_GRAY", "16")]:
+            with self.subTest(applet=applet):
+                image = tarvik if applet == "Tarvik" else values(applet)
+                for c in range(2):
+                    self.assertEqual(image.get(f"Device1_Process{c}_OutputFormat_FG_FORMAT_Input0"),
+                                     first_format if c < cameras else None)
+                    self.assertEqual(
+                        image.get(f"Device1_Process{c}_Buffer_0_LinkPixelSpace_Parallelism"),
+                        parallelism if c < cameras else None)
+                self.assertEqual(image["Device1_Process0_BoardStatus_PoCXPStatePort_1"], "0")
 
     def test_description_embeds_the_image_and_rewrites_nothing_unchanged(self):
         stamp = self.out / "Harlox.stamp"

@@ -15,14 +15,16 @@ from __future__ import annotations
 import dataclasses
 from pathlib import Path
 
+import imageparams
 import infomodel
 import lists
 from catalogue import (CATALOGUE_FILE, CatalogueEntry, RecordField, check_value, load_catalogue,
                        record_fields)
 from checks import (APPLET_FILE, COLOURS, SCANS, SHARED, DescriptionError, applet_words,
                     read_toml, require, string_list)
+from imageparams import IMAGE_FILE
 from lists import SDK_LISTS_FILE
-from design import (ACCESS_FILE, DESIGN_PREFIX, IMAGE_TYPES, REGISTER_BITS, AccessRule,
+from design import (ACCESS_FILE, DESIGN_PREFIX, IMAGE_TYPES, AccessRule,
                     design_key_slots, load_access_rules, placeholder_regex)
 
 EVENTS_FILE = "events.toml"
@@ -47,6 +49,7 @@ class Shared:
     tables: dict[str, infomodel.Table]  # value tables by name
     info_data: dict  # parameter_info.toml
     pieces: dict[str, tuple[lists.Group, ...]]  # sdk_lists.toml
+    image_groups: list[imageparams.Group]  # image.toml
 
     def path(self, file: str) -> Path:
         return self.dir / file
@@ -66,19 +69,13 @@ def load_shared(applets_dir: Path) -> Shared:
             read_toml(shared / EVENTS_FILE), read_toml(shared / INFO_FILE),
             infomodel.load_tables(shared / infomodel.TABLES_FILE),
             read_toml(shared / infomodel.CONTENT_FILE),
-            lists.load_pieces(shared / SDK_LISTS_FILE))
+            lists.load_pieces(shared / SDK_LISTS_FILE),
+            imageparams.load_shared_groups(shared / IMAGE_FILE))
     return _SHARED_CACHE[key]
 
 
 # ---------------------------------------------------------------------------
 # An applet
-
-
-@dataclasses.dataclass(frozen=True)
-class ImageParam:
-    name: str
-    type: str
-    value: str  # as written after the type on the image's param line
 
 
 @dataclasses.dataclass
@@ -175,7 +172,7 @@ class Applet:
     design: list[tuple[str, int, int]]  # name, type code, access bits
     event_pairs: list[tuple[str, str]]  # design event, SDK event
     image_values: dict[str, str]  # value overrides of design-list entries
-    image_extras: list[ImageParam]  # image-only parameters, after the list
+    image_extras: list[imageparams.ImageParam]  # image-only parameters, after the list
     shared: Shared | None = None
     dispatch: list[DispatchRow] = dataclasses.field(default_factory=list)
     record_starts: list[RecordStart] = dataclasses.field(default_factory=list)
@@ -209,23 +206,6 @@ def event_name_for(name: str, port: int, trigger_process: int) -> str:
         name = (name.replace("Device1_Process0_", "Device1_Process1_")
                 .replace("Cam0", "Cam1").replace("CAM0", "CAM1").replace("PORT_0", "PORT_1"))
     return name.replace("Device1_Process2_Trigger_", f"Device1_Process{trigger_process}_Trigger_")
-
-
-def image_value(path: Path, where: str, image_type: str, value) -> str:
-    """The value text of a param line, checked against its type."""
-    if image_type in ("int32", "int64", "int32array"):
-        bits = 64 if image_type == "int64" else 32
-        if isinstance(value, bool) or not isinstance(value, int) \
-                or not -(1 << (bits - 1)) <= value < (1 << (bits - 1)):
-            raise DescriptionError(path, f"{where}: value {value!r} is not a {bits}-bit integer")
-        return str(value)
-    if image_type == "double":
-        if isinstance(value, bool) or not isinstance(value, (int, float)):
-            raise DescriptionError(path, f"{where}: value {value!r} is not a number")
-        return repr(float(value))
-    if not isinstance(value, str) or "\n" in value or "\r" in value:
-        raise DescriptionError(path, f"{where}: value {value!r} is not a one-line text")
-    return value
 
 
 def traits_of(applet: Applet) -> infomodel.AppletTraits:
@@ -288,7 +268,10 @@ def load_applet(applets_dir: Path, name: str) -> Applet:
 
     applet = Applet(name, version, ports, trigger, scan, colour, lut_in_bits, lut_out_bits, sdk,
                     design, event_pairs, {}, [], shared)
-    read_image_params(path, data.get("image", {}), applet)
+    own_image = imageparams.applet_groups(path, data.get("image", {}))
+    applet.image_values, applet.image_extras = imageparams.image_params(
+        [(shared.path(IMAGE_FILE), shared.image_groups), (path, own_image)],
+        {name: IMAGE_TYPES[code] for name, code, _ in design}, ports, words)
     applet.dispatch = dispatch_rows(shared, sdk, scan)
     applet.record_starts = read_record_starts(path, data.get("record", {}), ports, shared, sdk)
     applet.info = read_info(shared, path, require(path, data, "info", dict, "top level"), scan)
@@ -459,45 +442,6 @@ def read_event_pairs(shared: Shared, scan: str, ports: int,
         raise DescriptionError(path, f"[{scan}]: {len(distinct_events)} design events, more "
                                f"than the {MAX_EVENTS} bits of an event mask")
     return event_pairs
-
-
-def read_image_params(path: Path, image: dict, applet: Applet) -> None:
-    """[[image.param]]: start values of design-list entries and image-only parameters."""
-    if not isinstance(image, dict) or not isinstance(image.get("param", []), list):
-        raise DescriptionError(path, "[image]: a table holding [[image.param]] tables expected")
-    listed = {name: IMAGE_TYPES[code] for name, code, _ in applet.design}
-    seen = set()
-    for i, param in enumerate(image.get("param", [])):
-        where = f"[[image.param]] {i}"
-        if not isinstance(param, dict):
-            raise DescriptionError(path, f"{where}: not a table")
-        name = require(path, param, "name", str, where)
-        where += f" '{name}'"
-        if name in seen:
-            raise DescriptionError(path, f"{where}: given twice")
-        seen.add(name)
-        given_type = param.get("type")
-        if name in listed:
-            image_type = listed[name]
-            if given_type is not None and given_type != image_type:
-                raise DescriptionError(
-                    path, f"{where}: type '{given_type}', the design list makes it '{image_type}'")
-            applet.image_values[name] = image_value(path, where, image_type,
-                                                    require(path, param, "value", object, where))
-            continue
-        if not DESIGN_PREFIX.match(name):
-            raise DescriptionError(path, f"{where}: does not start with Device1_Process<n>_")
-        image_type = require(path, param, "type", str, where)
-        if image_type not in REGISTER_BITS:
-            raise DescriptionError(path, f"{where}: type '{image_type}' is not one of "
-                                   + ", ".join(REGISTER_BITS))
-        value = image_value(path, where, image_type, require(path, param, "value", object, where))
-        if image_type == "int32array":
-            length = require(path, param, "length", int, where)
-            if length < 1:
-                raise DescriptionError(path, f"{where}: length {length} below 1")
-            value = f"{length} {value}"
-        applet.image_extras.append(ImageParam(name, image_type, value))
 
 
 def dispatch_rows(shared: Shared, sdk: list[tuple[str, int, str]],
