@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """The applets' lists against the rules they follow.
 
-Every applet's SDK parameter list (as the generator makes it from the pieces
-of applets/shared/sdk_lists.toml) and design-parameter list is derived here
-from the few rules that produce them (the area Bayer list with its per-family
-differences, the line list, the area and line design templates with their
-camera count and colour variant), written out independently of the
-descriptions, and compared entry by entry. A slip in a description, such as a
+Every applet's SDK parameter list and design-parameter list (as the generator
+makes them from the pieces of applets/shared/sdk_lists.toml and
+design_lists.toml) is derived here from the few rules that produce them (the
+area Bayer list with its per-family differences, the line list, the area and
+line design templates with their camera count and colour variant), written
+out independently of the descriptions, and compared entry by entry. A slip in a description, such as a
 swapped pair or a name of the wrong camera, shows as the first index where
 the two differ.
 """
@@ -14,7 +14,6 @@ the two differ.
 from __future__ import annotations
 
 import sys
-import tomllib
 import unittest
 from pathlib import Path
 
@@ -49,13 +48,12 @@ def first_mismatch(expected: list[str], actual: list[str]) -> str | None:
     return None
 
 
-def described(name: str) -> dict:
-    with (APPLETS / name / "applet.toml").open("rb") as f:
-        return tomllib.load(f)
-
-
 def sdk_names(name: str) -> list[str]:
     return [n for n, _, _ in model.load_applet(APPLETS, name).sdk]
+
+
+def design_names(name: str) -> list[str]:
+    return [n for n, _, _ in model.load_applet(APPLETS, name).design]
 
 
 # ---------------------------------------------------------------------------
@@ -532,12 +530,12 @@ class DesignLists(unittest.TestCase):
     def test_every_list_follows_its_template(self):
         for name, (cameras, scan, colour) in APPLETS_TABLE.items():
             with self.subTest(applet=name):
-                actual = described(name)["design"]["parameters"]
+                actual = design_names(name)
                 self.assertIsNone(first_mismatch(expected_design(cameras, scan, colour), actual))
                 self.assertEqual(len(actual), DESIGN_COUNTS[name])
 
     def test_landmarks_of_the_lists(self):
-        tarvik = described("Tarvik")["design"]["parameters"]
+        tarvik = design_names("Tarvik")
         self.assertEqual(tarvik[:2], ["Device1_Process0_Buffer_0_SensorWidth",
                                       "Device1_Process0_Buffer_0_SensorHeight"])
         self.assertEqual(tarvik[-2:], [
@@ -546,7 +544,7 @@ class DesignLists(unittest.TestCase):
         self.assertEqual(tarvik[31], "Device1_Process1_Buffer_0_SensorWidth")
         self.assertEqual(tarvik[63], "Device1_Process0_AppletProperties_AppletUid")
         for one_camera in ("Quobel", "Ristan", "Zandor"):
-            names = described(one_camera)["design"]["parameters"]
+            names = design_names(one_camera)
             with self.subTest(applet=one_camera):
                 for n in names:
                     self.assertRegex(n, r"^Device1_Process(0_|1_Trigger_)")
@@ -554,13 +552,13 @@ class DesignLists(unittest.TestCase):
                 i = names.index("Device1_Process0_Overflow_OverflowOccurred")
                 self.assertEqual(names[i + 1:i + 5], [
                     f"Device1_Process0_Buffer_0_DRAM_DRAM_A_{b}_FillLevel" for b in range(4)])
-        harlox = described("Harlox")["design"]["parameters"]
+        harlox = design_names("Harlox")
         i = harlox.index("Device1_Process2_Trigger_Inputs_Debounce8_Prescale_Period")
         self.assertEqual((harlox[i - 1], harlox[i + 1]), (
             "Device1_Process0_Trigger_Trigger_LineTrgDebouncingTime",
             "Device1_Process1_Trigger_Trigger_LineTrgDebouncingTime"))
         for one_camera in ("Velmok", "Fennic"):
-            names = described(one_camera)["design"]["parameters"]
+            names = design_names(one_camera)
             i = names.index("Device1_Process0_Trigger_Trigger_LineTrgDebouncingTime")
             self.assertEqual(names[i + 1],
                              "Device1_Process1_Trigger_Inputs_Debounce8_Prescale_Period")

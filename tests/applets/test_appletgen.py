@@ -54,6 +54,14 @@ class GeneratorCase(unittest.TestCase):
         return (self.out / name / f"{name}.hap").read_text().split("\n")
 
 
+# The heads of two pieces of the design lists and their first names, to make
+# an edit of those unique.
+AREA_2 = "[[piece.area_2_cameras.group]]\nnames = [\n"
+AREA_1 = "[[piece.area_1_cameras.group]]\nnames = [\n"
+WIDTH = '    "Device1_Process0_Buffer_0_SensorWidth",\n'
+HEIGHT = '    "Device1_Process0_Buffer_0_SensorHeight",\n'
+
+
 class Refusals(GeneratorCase):
     CASES = [
         # what breaks, applet, file edited, old text, new text, words the message must hold
@@ -87,27 +95,30 @@ class Refusals(GeneratorCase):
         ("text variant that is no applet word", "Selmor", "shared/sdk_parameters.toml",
          'description.rgb = "Red gain', 'description.colour = "Red gain',
          ["sdk_parameters.toml", "FG_SCALINGFACTOR_RED", "description.colour"]),
-        ("design name twice", "Tarvik", "Tarvik/applet.toml",
-         '"Device1_Process0_Buffer_0_SensorHeight",', '"Device1_Process0_Buffer_0_SensorWidth", ',
-         ["Tarvik/applet.toml", "[design] parameters[1]", "also at index 0"]),
+        ("design name twice", "Tarvik", "shared/design_lists.toml",
+         AREA_2 + WIDTH + '    "Device1_Process0_Buffer_0_SensorHeight",',
+         AREA_2 + WIDTH + '    "Device1_Process0_Buffer_0_SensorWidth",',
+         ["Tarvik/applet.toml", "[design] index 1", "piece 'area_2_cameras'", "also at index 0"]),
         ("count beside a list that counts itself", "Fennic", "Fennic/applet.toml",
          "[design]\n", "[design]\ncount = 128\n", ["Fennic/applet.toml", "unknown keys ['count']"]),
-        ("process above the trigger process", "Quobel", "Quobel/applet.toml",
+        ("process above the trigger process", "Quobel", "shared/design_lists.toml",
          '"Device1_Process1_Trigger_TriggerCam0_PulseFormGenerators_Clear_Mode",',
          '"Device1_Process2_Trigger_TriggerCam0_PulseFormGenerators_Clear_Mode",',
-         ["Quobel/applet.toml", "parameters[23]", "n at most 1"]),
-        ("name without the design prefix", "Quobel", "Quobel/applet.toml",
-         '"Device1_Process0_Buffer_0_XMirror",', '"Device2_Process0_Buffer_0_XMirror",',
-         ["Quobel/applet.toml", "parameters[2]", "Device1_Process<n>_"]),
+         ["Quobel/applet.toml", "[design] index 23", "n at most 1"]),
+        ("name without the design prefix", "Quobel", "shared/design_lists.toml",
+         AREA_1 + WIDTH + HEIGHT + '    "Device1_Process0_Buffer_0_XMirror",',
+         AREA_1 + WIDTH + HEIGHT + '    "Device2_Process0_Buffer_0_XMirror",',
+         ["Quobel/applet.toml", "[design] index 2", "Device1_Process<n>_"]),
         ("name matched by two access rules", "Tarvik", "shared/design_access.toml",
          '"Device1_Process0_BoardStatus_FpgaDNA",',
          '"Device1_Process0_BoardStatus_FpgaDNA", "Device1_Process{n}_BoardStatus_FpgaDNA",',
          ["Tarvik/applet.toml", "FpgaDNA", "several access patterns"]),
-        ("two names on one design key", "Tarvik", "Tarvik/applet.toml",
-         '"Device1_Process0_Buffer_0_SensorWidth",', '"Device1_Process0_Buffer0_XLength",     ',
+        ("two names on one design key", "Tarvik", "shared/design_lists.toml",
+         AREA_2 + '    "Device1_Process0_Buffer_0_SensorWidth",',
+         AREA_2 + '    "Device1_Process0_Buffer0_XLength",',
          ["Buffer0XLength", "Device1_Process{c}_Buffer0_XLength",
           "Device1_Process{c}_Buffer_0_XLength"]),
-        ("camera 1 in a one-camera applet", "Quobel", "Quobel/applet.toml",
+        ("camera 1 in a one-camera applet", "Quobel", "shared/design_lists.toml",
          '"Device1_Process1_Trigger_TriggerCam0_Downscale_Clear_Mode",',
          '"Device1_Process1_Trigger_TriggerCam1_Downscale_Clear_Mode",',
          ["Quobel/applet.toml", "TriggerCam1_Downscale_Clear_Mode", "no port reaches it"]),
@@ -392,6 +403,64 @@ class Defaults(GeneratorCase):
                          [("Timeout", "FG_TIMEOUT", "600", "Int32", "5000"),
                           ("Width", "FG_WIDTH", "100", "Int32", "512")])
         self.assertIn("{defaultsPort0, defaultsPort1}", text)
+
+
+class AddingAParameter(GeneratorCase):
+    """A parameter of an existing family is its catalogue entry, its
+    parameter-information row and one line of each list piece it joins; all
+    the generator writes of it follows from those."""
+
+    def test_three_entries_reach_every_generated_table(self):
+        self.edit("shared/sdk_parameters.toml", "[parameter.FG_TRIGGERIN_DOWNSCALE]\n", """\
+[parameter.FG_TRIGGERIN_GLITCH_FILTER]
+id = 300299
+description = "Pulses shorter than this are no trigger."
+handler = "TriggerInGlitchFilter"
+field = "triggerInGlitchFilter"
+type = "int32"
+start = 2
+defaulted = true
+config = "both"
+
+[parameter.FG_TRIGGERIN_DOWNSCALE]
+""")
+        polarity = ('name = "FG_TRIGGERIN_POLARITY", kind = "enum", access = 7, '
+                    'entries = "TriggerInputPolarity" },\n')
+        self.edit("shared/parameter_info.toml", polarity, polarity +
+                  '    { in = "Trigger > Trigger Input > External", display = "Glitch Filter", '
+                  'name = "FG_TRIGGERIN_GLITCH_FILTER", kind = "u32", access = 7, '
+                  'limits = [0, 15, 1] },\n')
+        self.edit("shared/sdk_lists.toml", '    "FG_TRIGGERIN_POLARITY",\n',
+                  '    "FG_TRIGGERIN_POLARITY",\n    "FG_TRIGGERIN_GLITCH_FILTER",\n')
+
+        result = self.run_generator("shared", "--applets-dir", str(self.applets), "--out-dir",
+                                    str(self.out))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("extern const HandlerBinding TriggerInGlitchFilter;",
+                      (self.out / "handlers" / "Bindings.h").read_text())
+        self.assertIn("std::int32_t triggerInGlitchFilter = 2;",
+                      (self.out / "handlers" / "PortParameters.h").read_text())
+        self.assertIn("FG_TRIGGERIN_GLITCH_FILTER = 300299;",
+                      (self.out / "registry" / "SdkId.h").read_text())
+        binding = "&handlers::TriggerInGlitchFilter"
+        for name, index in [("Tarvik", 102), ("Zandor", 97), ("Harlox", None)]:
+            with self.subTest(applet=name):
+                self.assertEqual(self.generate(name).returncode, 0)
+                text = (self.out / name / "description.cpp").read_text()
+                info = (self.out / name / "parameter_info.cpp").read_text()
+                if index is None:  # a line-scan list has no piece of the area trigger
+                    self.assertNotIn("FG_TRIGGERIN_GLITCH_FILTER", text + info)
+                    continue
+                self.assertIn('{"FG_TRIGGERIN_GLITCH_FILTER", 300299, "Pulses shorter than this '
+                              f'are no trigger."}},  // {index}\n', text)
+                self.assertIn('{300299, "FG_TRIGGERIN_GLITCH_FILTER", SetTreatment::Handler, '
+                              f'GetTreatment::Handler, {binding}}},', text)
+                self.assertIn(f'{{.binding = {binding}, .name = "FG_TRIGGERIN_GLITCH_FILTER", '
+                              '.id = 300299, .kind = DefaultKind::Int32, .integer = 2},', text)
+                self.assertIn('{"FG_TRIGGERIN_GLITCH_FILTER", ConfigType::Int32, ConfigRead::Both, '
+                              f'false, {binding},', text)
+                self.assertIn('.displayName = "Glitch Filter", .name = "FG_TRIGGERIN_GLITCH_FILTER", '
+                              '.id = 300299, .access = 7', info)
 
 
 class Image(GeneratorCase):

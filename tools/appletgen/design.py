@@ -149,7 +149,7 @@ def design_key_slots(applet: DesignList, path: Path | str) -> dict[str, tuple[in
     for i, (name, _, _) in enumerate(applet.design):
         if i not in reached:
             raise DescriptionError(
-                path, f"[design] parameters[{i}] '{name}': no port reaches it through its design "
+                path, f"[design] index {i} '{name}': no port reaches it through its design "
                 f"key {enumerator_name(design_key_template(name, applet.trigger_process))}")
     return slots
 

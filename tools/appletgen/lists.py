@@ -1,6 +1,7 @@
-"""The pieces the applets' lists are made of (applets/shared/sdk_lists.toml):
-each applet names pieces in order, and its list is their names, each piece
-keeping only the groups whose `when` holds for the applet.
+"""The pieces the applets' lists are made of (applets/shared/sdk_lists.toml
+and design_lists.toml): each applet names pieces in order, and its list is
+their names, each piece keeping only the groups whose `when` holds for the
+applet.
 
 Imports only checks.py.
 """
@@ -13,6 +14,7 @@ from pathlib import Path
 from checks import APPLET_WORDS, DescriptionError, check_when, meets, read_toml, string_list
 
 SDK_LISTS_FILE = "sdk_lists.toml"
+DESIGN_LISTS_FILE = "design_lists.toml"
 
 
 @dataclasses.dataclass(frozen=True)

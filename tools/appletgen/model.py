@@ -21,9 +21,9 @@ import lists
 from catalogue import (CATALOGUE_FILE, CatalogueEntry, RecordField, check_value, load_catalogue,
                        record_fields)
 from checks import (APPLET_FILE, COLOURS, SCANS, SHARED, DescriptionError, applet_words,
-                    read_toml, require, string_list)
+                    read_toml, require)
 from imageparams import IMAGE_FILE
-from lists import SDK_LISTS_FILE
+from lists import DESIGN_LISTS_FILE, SDK_LISTS_FILE
 from design import (ACCESS_FILE, DESIGN_PREFIX, IMAGE_TYPES, AccessRule,
                     design_key_slots, load_access_rules, placeholder_regex)
 
@@ -48,7 +48,8 @@ class Shared:
     info: dict  # info.toml
     tables: dict[str, infomodel.Table]  # value tables by name
     info_data: dict  # parameter_info.toml
-    pieces: dict[str, tuple[lists.Group, ...]]  # sdk_lists.toml
+    sdk_pieces: dict[str, tuple[lists.Group, ...]]  # sdk_lists.toml
+    design_pieces: dict[str, tuple[lists.Group, ...]]  # design_lists.toml
     image_groups: list[imageparams.Group]  # image.toml
 
     def path(self, file: str) -> Path:
@@ -70,6 +71,7 @@ def load_shared(applets_dir: Path) -> Shared:
             infomodel.load_tables(shared / infomodel.TABLES_FILE),
             read_toml(shared / infomodel.CONTENT_FILE),
             lists.load_pieces(shared / SDK_LISTS_FILE),
+            lists.load_pieces(shared / DESIGN_LISTS_FILE),
             imageparams.load_shared_groups(shared / IMAGE_FILE))
     return _SHARED_CACHE[key]
 
@@ -263,7 +265,7 @@ def load_applet(applets_dir: Path, name: str) -> Applet:
     words = applet_words(scan, colour, ports)
     sdk = read_sdk_list(path, require(path, data, "sdk", dict, "top level"), shared, words)
     design = read_design_list(path, require(path, data, "design", dict, "top level"), ports,
-                              trigger, shared)
+                              trigger, shared, words)
     event_pairs = read_event_pairs(shared, scan, ports, trigger)
 
     applet = Applet(name, version, ports, trigger, scan, colour, lut_in_bits, lut_out_bits, sdk,
@@ -344,36 +346,34 @@ def derive_defaults(path: Path, applet: Applet) -> list[list[DefaultValue]]:
     return out
 
 
-def check_unique(path: Path, section: str, names: list[str], origin=lambda i: "") -> None:
-    """No name twice in one list; origin(i) tells where entry i comes from."""
-    first = {}
+def read_pieced_list(path: Path, table: dict, section: str, pieces: dict, pieces_path: Path,
+                     words: frozenset[str]) -> tuple[list[str], list[str]]:
+    """The list [section] pieces makes, none twice, and where each entry is
+    (for messages: its index, name and piece)."""
+    unknown = set(table) - {"pieces"}
+    if unknown:
+        raise DescriptionError(path, f"[{section}]: unknown keys {sorted(unknown)}")
+    listed = lists.expand(path, table, section, pieces, pieces_path, words)
+    names = [name for name, _ in listed]
+    wheres = [f"[{section}] index {i} '{name}' (piece '{piece}' of {pieces_path})"
+              for i, (name, piece) in enumerate(listed)]
+    first: dict[str, int] = {}
     for i, name in enumerate(names):
         if name in first:
-            raise DescriptionError(path, f"[{section}] {list_entry(section, i)} '{name}'"
-                                   f"{origin(i)}: also at index {first[name]}")
+            raise DescriptionError(path, f"{wheres[i]}: also at index {first[name]}")
         first[name] = i
-
-
-def list_entry(section: str, i: int) -> str:
-    """Entry i of a list: an index of the [design] parameters, of the [sdk] list its pieces make."""
-    return f"parameters[{i}]" if section == "design" else f"index {i}"
+    return names, wheres
 
 
 def read_sdk_list(path: Path, table: dict, shared: Shared,
                   words: frozenset[str]) -> list[tuple[str, int, str]]:
     """The [sdk] list its pieces make, with each name's id and text; a text of
     several variants gives the one the applet's words pick."""
-    unknown = set(table) - {"pieces"}
-    if unknown:
-        raise DescriptionError(path, f"[sdk]: unknown keys {sorted(unknown)}")
-    pieces_path = shared.path(SDK_LISTS_FILE)
-    listed = lists.expand(path, table, "sdk", shared.pieces, pieces_path, words)
-    names = [name for name, _ in listed]
-    check_unique(path, "sdk", names, lambda i: f" (piece '{listed[i][1]}' of {pieces_path})")
+    names, wheres = read_pieced_list(path, table, "sdk", shared.sdk_pieces,
+                                     shared.path(SDK_LISTS_FILE), words)
     catalogue_path = shared.path(CATALOGUE_FILE)
     by_id, out = {}, []
-    for i, (name, piece) in enumerate(listed):
-        where = f"[sdk] index {i} '{name}' (piece '{piece}' of {pieces_path})"
+    for i, (name, where) in enumerate(zip(names, wheres)):
         entry = shared.catalogue.get(name)
         if entry is None:
             raise DescriptionError(path, f"{where}: not in {catalogue_path}")
@@ -396,18 +396,15 @@ def read_sdk_list(path: Path, table: dict, shared: Shared,
     return out
 
 
-def read_design_list(path: Path, table: dict, ports: int, trigger: int,
-                     shared: Shared) -> list[tuple[str, int, int]]:
-    unknown = set(table) - {"parameters"}
-    if unknown:
-        raise DescriptionError(path, f"[design]: unknown keys {sorted(unknown)}")
-    names = string_list(path, table, "parameters", "[design]")
-    check_unique(path, "design", names)
+def read_design_list(path: Path, table: dict, ports: int, trigger: int, shared: Shared,
+                     words: frozenset[str]) -> list[tuple[str, int, int]]:
+    """The [design] list its pieces make, with each name's type code and access."""
+    names, wheres = read_pieced_list(path, table, "design", shared.design_pieces,
+                                     shared.path(DESIGN_LISTS_FILE), words)
     compiled = [(rule, [(p, placeholder_regex(p, ports, trigger)) for p in rule.patterns])
                 for rule in shared.access_rules]
     out = []
-    for i, name in enumerate(names):
-        where = f"[design] parameters[{i}] '{name}'"
+    for name, where in zip(names, wheres):
         m = DESIGN_PREFIX.match(name)
         if not m or int(m.group(1)) > trigger:
             raise DescriptionError(
