@@ -6,8 +6,8 @@ invariant raises DescriptionError naming the file and the entry; nothing is
 written before the whole model stands. Standard library only.
 
 The modules import one way: checks.py (what every reader shares) <-
-catalogue.py and design.py <- infomodel.py (value tables and parameter
-information) <- model.py <- the emitters <- appletgen.py.
+catalogue.py, design.py and lists.py <- imageparams.py and infomodel.py (value
+tables and parameter information) <- model.py <- the emitters <- appletgen.py.
 """
 
 from __future__ import annotations
@@ -22,10 +22,10 @@ from catalogue import (CATALOGUE_FILE, CatalogueEntry, RecordField, check_value,
                        record_fields)
 from checks import (APPLET_FILE, COLOURS, SCANS, SHARED, DescriptionError, applet_words,
                     read_toml, require)
+from design import (ACCESS_FILE, DESIGN_PREFIX, IMAGE_TYPES, AccessRule, design_key_slots,
+                    load_access_rules, placeholder_regex)
 from imageparams import IMAGE_FILE
 from lists import DESIGN_LISTS_FILE, SDK_LISTS_FILE
-from design import (ACCESS_FILE, DESIGN_PREFIX, IMAGE_TYPES, AccessRule,
-                    design_key_slots, load_access_rules, placeholder_regex)
 
 EVENTS_FILE = "events.toml"
 INFO_FILE = "info.toml"
@@ -273,7 +273,7 @@ def load_applet(applets_dir: Path, name: str) -> Applet:
     own_image = imageparams.applet_groups(path, data.get("image", {}))
     applet.image_values, applet.image_extras = imageparams.image_params(
         [(shared.path(IMAGE_FILE), shared.image_groups), (path, own_image)],
-        {name: IMAGE_TYPES[code] for name, code, _ in design}, ports, words)
+        {n: IMAGE_TYPES[code] for n, code, _ in design}, ports, words)
     applet.dispatch = dispatch_rows(shared, sdk, scan)
     applet.record_starts = read_record_starts(path, data.get("record", {}), ports, shared, sdk)
     applet.info = read_info(shared, path, require(path, data, "info", dict, "top level"), scan)
