@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""The hand-kept lists of applets/*/applet.toml against the rules they follow.
+"""The applets' lists against the rules they follow.
 
-Every applet's SDK parameter list and design-parameter list is derived here
-from the few rules that produce them (the area Bayer list with its per-family
-differences, the line list, the area and line design templates with their
-camera count and colour variant), written out independently of the
-descriptions, and compared entry by entry. A slip in a description, such as a
+Every applet's SDK parameter list and design-parameter list (as the generator
+makes them from the pieces of applets/shared/sdk_lists.toml and
+design_lists.toml) is derived here from the few rules that produce them (the
+area Bayer list with its per-family differences, the line list, the area and
+line design templates with their camera count and colour variant), written
+out independently of the descriptions, and compared entry by entry. A slip in a description, such as a
 swapped pair or a name of the wrong camera, shows as the first index where
 the two differ.
 """
@@ -13,13 +14,13 @@ the two differ.
 from __future__ import annotations
 
 import sys
-import tomllib
 import unittest
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 APPLETS = ROOT / "applets"
 sys.path.insert(0, str(ROOT / "tools" / "appletgen"))
+import design  # noqa: E402
 import model  # noqa: E402
 
 # name: cameras, scan, colour variant of the design lists
@@ -47,9 +48,12 @@ def first_mismatch(expected: list[str], actual: list[str]) -> str | None:
     return None
 
 
-def described(name: str) -> dict:
-    with (APPLETS / name / "applet.toml").open("rb") as f:
-        return tomllib.load(f)
+def sdk_names(name: str) -> list[str]:
+    return [n for n, _, _ in model.load_applet(APPLETS, name).sdk]
+
+
+def design_names(name: str) -> list[str]:
+    return [n for n, _, _ in model.load_applet(APPLETS, name).design]
 
 
 # ---------------------------------------------------------------------------
@@ -455,7 +459,7 @@ class SdkLists(unittest.TestCase):
     def test_every_list_follows_its_family_rule(self):
         for name, expected in EXPECTED_SDK.items():
             with self.subTest(applet=name):
-                actual = described(name)["sdk"]["parameters"]
+                actual = sdk_names(name)
                 self.assertIsNone(first_mismatch(expected, actual))
                 self.assertEqual(len(actual), SDK_COUNTS[name])
 
@@ -477,7 +481,7 @@ class SdkLists(unittest.TestCase):
         ]
         for applet, param, index in cases:
             with self.subTest(applet=applet, name=param):
-                names = described(applet)["sdk"]["parameters"]
+                names = sdk_names(applet)
                 self.assertEqual(names.index(param) if param in names else None, index)
 
     def test_ids_and_texts_per_family(self):
@@ -526,12 +530,12 @@ class DesignLists(unittest.TestCase):
     def test_every_list_follows_its_template(self):
         for name, (cameras, scan, colour) in APPLETS_TABLE.items():
             with self.subTest(applet=name):
-                actual = described(name)["design"]["parameters"]
+                actual = design_names(name)
                 self.assertIsNone(first_mismatch(expected_design(cameras, scan, colour), actual))
                 self.assertEqual(len(actual), DESIGN_COUNTS[name])
 
     def test_landmarks_of_the_lists(self):
-        tarvik = described("Tarvik")["design"]["parameters"]
+        tarvik = design_names("Tarvik")
         self.assertEqual(tarvik[:2], ["Device1_Process0_Buffer_0_SensorWidth",
                                       "Device1_Process0_Buffer_0_SensorHeight"])
         self.assertEqual(tarvik[-2:], [
@@ -540,7 +544,7 @@ class DesignLists(unittest.TestCase):
         self.assertEqual(tarvik[31], "Device1_Process1_Buffer_0_SensorWidth")
         self.assertEqual(tarvik[63], "Device1_Process0_AppletProperties_AppletUid")
         for one_camera in ("Quobel", "Ristan", "Zandor"):
-            names = described(one_camera)["design"]["parameters"]
+            names = design_names(one_camera)
             with self.subTest(applet=one_camera):
                 for n in names:
                     self.assertRegex(n, r"^Device1_Process(0_|1_Trigger_)")
@@ -548,13 +552,13 @@ class DesignLists(unittest.TestCase):
                 i = names.index("Device1_Process0_Overflow_OverflowOccurred")
                 self.assertEqual(names[i + 1:i + 5], [
                     f"Device1_Process0_Buffer_0_DRAM_DRAM_A_{b}_FillLevel" for b in range(4)])
-        harlox = described("Harlox")["design"]["parameters"]
+        harlox = design_names("Harlox")
         i = harlox.index("Device1_Process2_Trigger_Inputs_Debounce8_Prescale_Period")
         self.assertEqual((harlox[i - 1], harlox[i + 1]), (
             "Device1_Process0_Trigger_Trigger_LineTrgDebouncingTime",
             "Device1_Process1_Trigger_Trigger_LineTrgDebouncingTime"))
         for one_camera in ("Velmok", "Fennic"):
-            names = described(one_camera)["design"]["parameters"]
+            names = design_names(one_camera)
             i = names.index("Device1_Process0_Trigger_Trigger_LineTrgDebouncingTime")
             self.assertEqual(names[i + 1],
                              "Device1_Process1_Trigger_Inputs_Debounce8_Prescale_Period")
@@ -563,15 +567,15 @@ class DesignLists(unittest.TestCase):
         for name, (writers, readers, both) in ACCESSOR_COUNTS.items():
             with self.subTest(applet=name):
                 access = [a for _, _, a in model.load_applet(APPLETS, name).design]
-                self.assertEqual((sum(1 for a in access if a & model.ACCESS_BITS["write"]),
-                                  sum(1 for a in access if a & model.ACCESS_BITS["read"]),
-                                  access.count(model.ACCESS_BITS["readwrite"])),
+                self.assertEqual((sum(1 for a in access if a & design.ACCESS_BITS["write"]),
+                                  sum(1 for a in access if a & design.ACCESS_BITS["read"]),
+                                  access.count(design.ACCESS_BITS["readwrite"])),
                                  (writers, readers, both))
 
     def test_every_access_rule_names_a_listed_parameter(self):
         # A pattern that no applet uses is a misspelt name, which would leave
         # the parameter on the default rule.
-        _, rules = model.load_access_rules(APPLETS / "shared" / "design_access.toml")
+        _, rules = design.load_access_rules(APPLETS / "shared" / "design_access.toml")
         listed = []
         for name in APPLETS_TABLE:
             applet = model.load_applet(APPLETS, name)
@@ -580,7 +584,7 @@ class DesignLists(unittest.TestCase):
             for pattern in rule.patterns:
                 with self.subTest(pattern=pattern):
                     self.assertTrue(any(
-                        model.placeholder_regex(pattern, a.ports, a.trigger_process)
+                        design.placeholder_regex(pattern, a.ports, a.trigger_process)
                         .fullmatch(n) for a, names in listed for n in names))
 
 

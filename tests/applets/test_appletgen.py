@@ -54,51 +54,71 @@ class GeneratorCase(unittest.TestCase):
         return (self.out / name / f"{name}.hap").read_text().split("\n")
 
 
+# The heads of two pieces of the design lists and their first names, to make
+# an edit of those unique.
+AREA_2 = "[[piece.area_2_cameras.group]]\nnames = [\n"
+AREA_1 = "[[piece.area_1_cameras.group]]\nnames = [\n"
+WIDTH = '    "Device1_Process0_Buffer_0_SensorWidth",\n'
+HEIGHT = '    "Device1_Process0_Buffer_0_SensorHeight",\n'
+
+
 class Refusals(GeneratorCase):
     CASES = [
         # what breaks, applet, file edited, old text, new text, words the message must hold
-        ("SDK name twice", "Tarvik", "Tarvik/applet.toml",
-         '"FG_HAP_FILE", ', '"FG_TIMEOUT",  ',
-         ["Tarvik/applet.toml", "parameters[5] 'FG_TIMEOUT'", "also at index 0"]),
-        ("SDK name not in the catalogue", "Tarvik", "Tarvik/applet.toml",
-         '"FG_HAP_FILE", ', '"FG_HAP_FILES",',
-         ["Tarvik/applet.toml", "parameters[5] 'FG_HAP_FILES'", "sdk_parameters.toml"]),
-        ("one id for two names of a list", "Tarvik", "Tarvik/applet.toml",
-         '"FG_TRIGGERIN_SRC",                                # 100',
-         '"FG_IMGTRIGGERINPOLARITY",                         # 100',
-         ["Tarvik/applet.toml", "parameters[101] 'FG_TRIGGERIN_POLARITY'", "id 8116",
+        ("SDK name twice", "Tarvik", "shared/sdk_lists.toml",
+         '"FG_HAP_FILE",', '"FG_TIMEOUT",',
+         ["Tarvik/applet.toml", "index 5 'FG_TIMEOUT'", "piece 'head'", "also at index 0"]),
+        ("SDK name not in the catalogue", "Tarvik", "shared/sdk_lists.toml",
+         '"FG_HAP_FILE",', '"FG_HAP_FILES",',
+         ["Tarvik/applet.toml", "index 5 'FG_HAP_FILES'", "sdk_parameters.toml"]),
+        ("one id for two names of a list", "Tarvik", "shared/sdk_lists.toml",
+         '"FG_TRIGGERIN_SRC",', '"FG_IMGTRIGGERINPOLARITY",',
+         ["Tarvik/applet.toml", "index 101 'FG_TRIGGERIN_POLARITY'", "id 8116",
           "index 100 'FG_IMGTRIGGERINPOLARITY'"]),
         ("id below the fixed range", "Quobel", "shared/sdk_parameters.toml",
          "id = 90\n", "id = 89\n",
          ["sdk_parameters.toml", "FG_TRIGGER_FRAMESPERSECOND", "id 89"]),
         ("id above the fixed range", "Quobel", "shared/sdk_parameters.toml",
          "id = 900013\n", "id = 900014\n", ["sdk_parameters.toml", "FG_DEBUGSAVECONFIG"]),
-        ("SDK count", "Harlox", "Harlox/applet.toml",
-         "count = 165", "count = 164", ["Harlox/applet.toml", "165 names, count says 164"]),
-        ("no text variant chosen", "Selmor", "Selmor/applet.toml",
-         'description_variants = ["rgb", "area"]', 'description_variants = ["area"]',
-         ["Selmor/applet.toml", "FG_SCALINGFACTOR_RED", "bayer", "rgb"]),
-        ("design name twice", "Tarvik", "Tarvik/applet.toml",
-         '"Device1_Process0_Buffer_0_SensorHeight",', '"Device1_Process0_Buffer_0_SensorWidth", ',
-         ["Tarvik/applet.toml", "[design] parameters[1]", "also at index 0"]),
-        ("design count", "Fennic", "Fennic/applet.toml",
-         "count = 128", "count = 129", ["Fennic/applet.toml", "128 names, count says 129"]),
-        ("process above the trigger process", "Quobel", "Quobel/applet.toml",
+        ("piece the shared file lacks", "Harlox", "Harlox/applet.toml",
+         '"white_balance", "lut_enable"', '"white_balanse", "lut_enable"',
+         ["Harlox/applet.toml", "[sdk] pieces", "'white_balanse' is no piece", "sdk_lists.toml"]),
+        ("piece without a name for the applet", "Dunvel", "Dunvel/applet.toml",
+         '"lut", "trigger"', '"lut", "white_balance", "trigger"',
+         ["Dunvel/applet.toml", "'white_balance'", "no name for the applet"]),
+        ("group condition of an unknown word", "Velmok", "shared/sdk_lists.toml",
+         'when = ["rgb"]', 'when = ["colour"]',
+         ["sdk_lists.toml", "[piece.white_balance] group 1", "'colour'"]),
+        ("no text variant chosen", "Selmor", "shared/sdk_parameters.toml",
+         'description.rgb = "Red gain', 'description.gray = "Red gain',
+         ["Selmor/applet.toml", "FG_SCALINGFACTOR_RED", "bayer", "gray"]),
+        ("text variant that is no applet word", "Selmor", "shared/sdk_parameters.toml",
+         'description.rgb = "Red gain', 'description.colour = "Red gain',
+         ["sdk_parameters.toml", "FG_SCALINGFACTOR_RED", "description.colour"]),
+        ("design name twice", "Tarvik", "shared/design_lists.toml",
+         AREA_2 + WIDTH + '    "Device1_Process0_Buffer_0_SensorHeight",',
+         AREA_2 + WIDTH + '    "Device1_Process0_Buffer_0_SensorWidth",',
+         ["Tarvik/applet.toml", "[design] index 1", "piece 'area_2_cameras'", "also at index 0"]),
+        ("count beside a list that counts itself", "Fennic", "Fennic/applet.toml",
+         "[design]\n", "[design]\ncount = 128\n", ["Fennic/applet.toml", "unknown keys ['count']"]),
+        ("process above the trigger process", "Quobel", "shared/design_lists.toml",
          '"Device1_Process1_Trigger_TriggerCam0_PulseFormGenerators_Clear_Mode",',
          '"Device1_Process2_Trigger_TriggerCam0_PulseFormGenerators_Clear_Mode",',
-         ["Quobel/applet.toml", "parameters[23]", "n at most 1"]),
-        ("name without the design prefix", "Quobel", "Quobel/applet.toml",
-         '"Device1_Process0_Buffer_0_XMirror",', '"Device2_Process0_Buffer_0_XMirror",',
-         ["Quobel/applet.toml", "parameters[2]", "Device1_Process<n>_"]),
+         ["Quobel/applet.toml", "[design] index 23", "n at most 1"]),
+        ("name without the design prefix", "Quobel", "shared/design_lists.toml",
+         AREA_1 + WIDTH + HEIGHT + '    "Device1_Process0_Buffer_0_XMirror",',
+         AREA_1 + WIDTH + HEIGHT + '    "Device2_Process0_Buffer_0_XMirror",',
+         ["Quobel/applet.toml", "[design] index 2", "Device1_Process<n>_"]),
         ("name matched by two access rules", "Tarvik", "shared/design_access.toml",
          '"Device1_Process0_BoardStatus_FpgaDNA",',
          '"Device1_Process0_BoardStatus_FpgaDNA", "Device1_Process{n}_BoardStatus_FpgaDNA",',
          ["Tarvik/applet.toml", "FpgaDNA", "several access patterns"]),
-        ("two names on one design key", "Tarvik", "Tarvik/applet.toml",
-         '"Device1_Process0_Buffer_0_SensorWidth",', '"Device1_Process0_Buffer0_XLength",     ',
+        ("two names on one design key", "Tarvik", "shared/design_lists.toml",
+         AREA_2 + '    "Device1_Process0_Buffer_0_SensorWidth",',
+         AREA_2 + '    "Device1_Process0_Buffer0_XLength",',
          ["Buffer0XLength", "Device1_Process{c}_Buffer0_XLength",
           "Device1_Process{c}_Buffer_0_XLength"]),
-        ("camera 1 in a one-camera applet", "Quobel", "Quobel/applet.toml",
+        ("camera 1 in a one-camera applet", "Quobel", "shared/design_lists.toml",
          '"Device1_Process1_Trigger_TriggerCam0_Downscale_Clear_Mode",',
          '"Device1_Process1_Trigger_TriggerCam1_Downscale_Clear_Mode",',
          ["Quobel/applet.toml", "TriggerCam1_Downscale_Clear_Mode", "no port reaches it"]),
@@ -106,6 +126,14 @@ class Refusals(GeneratorCase):
          "[design]", '[[image.param]]\nname = "Device1_Process0_Buffer_0_XLength"\n'
          'value = "wide"\n\n[design]',
          ["Tarvik/applet.toml", "Buffer_0_XLength", "32-bit integer"]),
+        ("image entry the shared file gives too", "Quobel", "Quobel/applet.toml",
+         'name = "Device1_Process{c}_Buffer_0_LinkPixelSpace_Parallelism"',
+         'name = "Device1_Process{c}_Buffer_0_DRAM_DRAM_A_0_RamDataWidth"',
+         ["Quobel/applet.toml", "'Device1_Process0_Buffer_0_DRAM_DRAM_A_0_RamDataWidth'",
+          "given twice"]),
+        ("image group of cameras holding a board entry", "Quobel", "shared/image.toml",
+         '{ name = "Device1_Process{c}_Debug_Entries"', '{ name = "Device1_Process0_Debug_Entries"',
+         ["image.toml", "[[group]] 2", "every name of it holds {c}"]),
         ("trigger process not after the cameras", "Velmok", "Velmok/applet.toml",
          "trigger_process = 1", "trigger_process = 2", ["Velmok/applet.toml", "trigger_process"]),
         ("geometry limit missing", "Tarvik", "Tarvik/applet.toml",
@@ -129,7 +157,7 @@ class Refusals(GeneratorCase):
                 self.assertFalse((self.out / applet / "description.cpp").exists())
 
     def test_shared_headers_refuse_a_broken_applet_too(self):
-        self.edit("Zandor/applet.toml", "count = 146", "count = 145")
+        self.edit("Zandor/applet.toml", '"lut", "trigger"', '"lut", "triggers"')
         result = self.run_generator("shared", "--applets-dir", str(self.applets),
                                     "--out-dir", str(self.out))
         self.assertEqual(result.returncode, 1)
@@ -162,11 +190,12 @@ class Catalogue(GeneratorCase):
         ("a listed parameter nobody serves", "shared/sdk_parameters.toml",
          'handler = "DebugInsert"\n', '', ["'FG_DEBUGINSERT'", "no handler or treatment"]),
         ("a set refused against the information's access", "shared/sdk_parameters.toml",
-         'handler = "TriggerInStatsPulseCountClear"\n',
-         'handler = "TriggerInStatsPulseCountClear"\nset = "readonly"\nget = "handler"\n',
-         ["'FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR'", "refuses a set", "access 7"]),
+         'handler = "TriggerInStatsMinMaxFrequencyClear"\n',
+         'handler = "TriggerInStatsMinMaxFrequencyClear"\nset = "readonly"\nget = "handler"\n',
+         ["'FG_TRIGGERIN_STATS_MINMAXFREQUENCY_CLEAR'", "refuses a set", "access 7"]),
         ("a configuration key read in no known way", "shared/sdk_parameters.toml",
-         'start = 1000000\nconfig = "both"', 'start = 1000000\nconfig = "sometimes"',
+         'start = 1000000\ndefaulted = true\nconfig = "both"',
+         'start = 1000000\ndefaulted = true\nconfig = "sometimes"',
          ["FG_TIMEOUT", "config 'sometimes' is not one of"]),
         ("a loaded configuration key without a setter", "shared/sdk_parameters.toml",
          'handler = "Gpi"\nset = "readonly"', 'handler = "Gpi"\nset = "readonly"\nconfig = "both"',
@@ -306,58 +335,132 @@ class ConfigKeys(GeneratorCase):
 
 
 class Defaults(GeneratorCase):
-    """The start-up defaults are checked against the applet before they become
-    calls of its setters."""
+    """The start-up defaults follow from the catalogue: each port calls the
+    setters of the list's defaulted parameters in list order, each with the
+    port's start value, checked against the applet before it becomes a call."""
 
-    BASE = '[defaults]\nport0 = [["FG_TIMEOUT", 1000000], ["FG_WIDTH", 1024]]\n'
+    QUOBEL_STARTS = "start = { FG_TRIGGEROUT_SELECT_GPO_4 = 5, "
     CASES = [
-        # what breaks, the [defaults] table, words the message must hold
-        ("a parameter the applet lacks", 'port0 = [["FG_LINEPERIODE", 200.0]]',
-         ["[defaults] port0[0] 'FG_LINEPERIODE'", "not a parameter of the applet"]),
-        ("a get-only parameter", 'port0 = [["FG_NR_OF_DMAS", 1]]', ["no setter serves it"]),
-        ("a value of the wrong type", 'port0 = [["FG_WIDTH", "wide"]]', ["does not fit a int32"]),
-        ("an enumeration value the port lacks", 'port0 = [["FG_VANTAGEPOINT", 9]]',
-         ["FG_VANTAGEPOINT", "no entry of its enumeration on port 0"]),
-        ("a value outside fixed limits", 'port0 = [["FG_TIMEOUT", 1]]',
-         ["FG_TIMEOUT", "outside"]),
-        ("a name twice", 'port0 = [["FG_TIMEOUT", 100], ["FG_TIMEOUT", 200]]', ["given twice"]),
-        ("a port the applet lacks", 'port1 = [["FG_TIMEOUT", 100]]',
-         ["[defaults] port1", "no port 1"]),
+        # what breaks, file edited, old text, new text, words the message must hold
+        ("a get-only parameter", "shared/sdk_parameters.toml",
+         'handler = "Gpi"\nset = "readonly"', 'handler = "Gpi"\nset = "readonly"\ndefaulted = true',
+         ["sdk_parameters.toml", "FG_GPI", "defaulted is true only for"]),
+        ("a lookup table", "shared/sdk_parameters.toml",
+         'field = "lutValueRed"\ntype = "lut"', 'field = "lutValueRed"\ntype = "lut"\ndefaulted = true',
+         ["sdk_parameters.toml", "FG_LUT_VALUE_RED", "defaulted is true only for"]),
+        ("an enumeration value the port lacks", "Quobel/applet.toml",
+         QUOBEL_STARTS, QUOBEL_STARTS + "FG_VANTAGEPOINT = 9, ",
+         ["Quobel/applet.toml", "the default of 'FG_VANTAGEPOINT' on port 0",
+          "no entry of its enumeration on port 0"]),
+        ("a value outside fixed limits", "Quobel/applet.toml",
+         QUOBEL_STARTS, QUOBEL_STARTS + "FG_TIMEOUT = 1, ",
+         ["Quobel/applet.toml", "FG_TIMEOUT", "outside"]),
+        ("a port the applet lacks", "Quobel/applet.toml",
+         QUOBEL_STARTS, "port1 = { FG_TIMEOUT = 100 }\n" + QUOBEL_STARTS,
+         ["Quobel/applet.toml", "[record] port1", "no port 1"]),
+        ("a table of defaults beside the derived ones", "Quobel/applet.toml",
+         "[record]\n", '[defaults]\nport0 = [["FG_TIMEOUT", 5000]]\n\n[record]\n',
+         ["Quobel/applet.toml", "unknown tables ['defaults']"]),
     ]
 
-    def add_defaults(self, applet: str, table: str) -> None:
-        """Puts the table in place of the applet's own [defaults] (its last table)."""
-        path = self.applets / applet / "applet.toml"
-        text = path.read_text()
-        path.write_text(text[:text.index("[defaults]")] + "[defaults]\n" + table + "\n")
-
     def test_broken_defaults_are_refused(self):
-        for what, table, words in self.CASES:
+        for what, relative, old, new, words in self.CASES:
             with self.subTest(what):
-                shutil.copy(ROOT / "applets" / "Quobel" / "applet.toml",
-                            self.applets / "Quobel" / "applet.toml")
-                self.add_defaults("Quobel", table)
+                self.edit(relative, old, new)
                 result = self.generate("Quobel")
+                shutil.copy(ROOT / "applets" / relative, self.applets / relative)
                 self.assertEqual(result.returncode, 1, result.stdout)
-                for word in ["Quobel/applet.toml"] + words:
+                for word in words:
                     self.assertIn(word, result.stderr)
 
-    def test_defaults_become_typed_setter_calls_in_order(self):
-        self.add_defaults("Tarvik", 'port0 = [["FG_TIMEOUT", 5000], ["FG_WIDTH", 512]]\n'
-                                    'port1 = [["FG_WIDTH", 256]]')
+    def test_defaults_are_the_defaulted_parameters_in_list_order_with_port_starts(self):
+        self.edit("Tarvik/applet.toml", "start = { FG_PIXELDEPTH = 14 }",
+                  "start = { FG_PIXELDEPTH = 14 }\nport0 = { FG_TIMEOUT = 5000, FG_WIDTH = 512 }\n"
+                  "port1 = { FG_WIDTH = 256 }")
         self.assertEqual(self.generate("Tarvik").returncode, 0)
+        applet = appletgen.load_applet(self.applets, "Tarvik")
+        defaulted = [n for n, _, _ in applet.sdk if applet.shared.catalogue[n].defaulted]
+        self.assertEqual(len(defaulted), 78)
+        # The tests' table holds each port's calls in list order.
+        rows = (self.out / "Tarvik" / "defaults.inc").read_text()
+        calls = re.findall(r'^QVEX_DEFAULT\((\d), "(\w+)", \d+, (\w+), (.*)\)$', rows, re.M)
+        for port in (0, 1):
+            self.assertEqual([n for p, n, _, _ in calls if p == str(port)], defaulted)
+        values = {(int(p), n): (kind, v) for p, n, kind, v in calls}
+        for port, name, value in [(0, "FG_TIMEOUT", ("Int32", "5000")),
+                                  (1, "FG_TIMEOUT", ("Int32", "1000000")),
+                                  (0, "FG_WIDTH", ("Int32", "512")),
+                                  (1, "FG_WIDTH", ("Int32", "256")),
+                                  (1, "FG_DEBUGFILE", ("Text", '""')),
+                                  (0, "FG_TRIGGER_FRAMESPERSECOND", ("Double", "8.0"))]:
+            self.assertEqual(values[(port, name)], value, (port, name))
+        # The description holds the same calls as typed setter calls.
         text = (self.out / "Tarvik" / "description.cpp").read_text()
         port0 = re.search(r"DefaultValue defaultsPort0\[\] = \{(.*?)\n\};", text, re.S).group(1)
-        self.assertEqual(re.findall(r'&handlers::(\w+), .name = "(\w+)", .id = (\d+), '
-                                    r'.kind = DefaultKind::(\w+), .integer = (\d+)', port0),
+        integers = re.findall(r'&handlers::(\w+), .name = "(\w+)", .id = (\d+), '
+                              r'.kind = DefaultKind::(\w+), .integer = (\d+)', port0)
+        self.assertEqual([row for row in integers if row[1] in ("FG_TIMEOUT", "FG_WIDTH")],
                          [("Timeout", "FG_TIMEOUT", "600", "Int32", "5000"),
                           ("Width", "FG_WIDTH", "100", "Int32", "512")])
         self.assertIn("{defaultsPort0, defaultsPort1}", text)
-        # The tests' table holds the same calls, port by port.
-        rows = (self.out / "Tarvik" / "defaults.inc").read_text()
-        self.assertEqual(re.findall(r"^QVEX_DEFAULT\((.*)\)$", rows, re.M),
-                         ['0, "FG_TIMEOUT", 600, Int32, 5000', '0, "FG_WIDTH", 100, Int32, 512',
-                          '1, "FG_WIDTH", 100, Int32, 256'])
+
+
+class AddingAParameter(GeneratorCase):
+    """A parameter of an existing family is its catalogue entry, its
+    parameter-information row and one line of each list piece it joins; all
+    the generator writes of it follows from those."""
+
+    def test_three_entries_reach_every_generated_table(self):
+        self.edit("shared/sdk_parameters.toml", "[parameter.FG_TRIGGERIN_DOWNSCALE]\n", """\
+[parameter.FG_TRIGGERIN_GLITCH_FILTER]
+id = 300299
+description = "Pulses shorter than this are no trigger."
+handler = "TriggerInGlitchFilter"
+field = "triggerInGlitchFilter"
+type = "int32"
+start = 2
+defaulted = true
+config = "both"
+
+[parameter.FG_TRIGGERIN_DOWNSCALE]
+""")
+        polarity = ('name = "FG_TRIGGERIN_POLARITY", kind = "enum", access = 7, '
+                    'entries = "TriggerInputPolarity" },\n')
+        self.edit("shared/parameter_info.toml", polarity, polarity +
+                  '    { in = "Trigger > Trigger Input > External", display = "Glitch Filter", '
+                  'name = "FG_TRIGGERIN_GLITCH_FILTER", kind = "u32", access = 7, '
+                  'limits = [0, 15, 1] },\n')
+        self.edit("shared/sdk_lists.toml", '    "FG_TRIGGERIN_POLARITY",\n',
+                  '    "FG_TRIGGERIN_POLARITY",\n    "FG_TRIGGERIN_GLITCH_FILTER",\n')
+
+        result = self.run_generator("shared", "--applets-dir", str(self.applets), "--out-dir",
+                                    str(self.out))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("extern const HandlerBinding TriggerInGlitchFilter;",
+                      (self.out / "handlers" / "Bindings.h").read_text())
+        self.assertIn("std::int32_t triggerInGlitchFilter = 2;",
+                      (self.out / "handlers" / "PortParameters.h").read_text())
+        self.assertIn("FG_TRIGGERIN_GLITCH_FILTER = 300299;",
+                      (self.out / "registry" / "SdkId.h").read_text())
+        binding = "&handlers::TriggerInGlitchFilter"
+        for name, index in [("Tarvik", 102), ("Zandor", 97), ("Harlox", None)]:
+            with self.subTest(applet=name):
+                self.assertEqual(self.generate(name).returncode, 0)
+                text = (self.out / name / "description.cpp").read_text()
+                info = (self.out / name / "parameter_info.cpp").read_text()
+                if index is None:  # a line-scan list has no piece of the area trigger
+                    self.assertNotIn("FG_TRIGGERIN_GLITCH_FILTER", text + info)
+                    continue
+                self.assertIn('{"FG_TRIGGERIN_GLITCH_FILTER", 300299, "Pulses shorter than this '
+                              f'are no trigger."}},  // {index}\n', text)
+                self.assertIn('{300299, "FG_TRIGGERIN_GLITCH_FILTER", SetTreatment::Handler, '
+                              f'GetTreatment::Handler, {binding}}},', text)
+                self.assertIn(f'{{.binding = {binding}, .name = "FG_TRIGGERIN_GLITCH_FILTER", '
+                              '.id = 300299, .kind = DefaultKind::Int32, .integer = 2},', text)
+                self.assertIn('{"FG_TRIGGERIN_GLITCH_FILTER", ConfigType::Int32, ConfigRead::Both, '
+                              f'false, {binding},', text)
+                self.assertIn('.displayName = "Glitch Filter", .name = "FG_TRIGGERIN_GLITCH_FILTER", '
+                              '.id = 300299, .access = 7', info)
 
 
 class Image(GeneratorCase):
@@ -439,13 +542,40 @@ value = -1
         self.assertIn("param Device1_Process0_Buffer_0_SensorWidth int32 4096", params)
         self.assertIn("param Device1_Process0_BoardStatus_FpgaVccInt double 1.0", params)
         # Image-only parameters follow the list, so that list ids stay in list order,
-        # and have no register.
-        first = params.index("param Device1_Process0_Debug_Note string 2 entries")
-        self.assertEqual(params[first + 1], "param Device1_Process0_Debug_Table int32array 4 -1")
+        # the shared ones first, and have no register.
+        self.assertEqual(params[-2:], ["param Device1_Process0_Debug_Note string 2 entries",
+                                       "param Device1_Process0_Debug_Table int32array 4 -1"])
+        design = [n for n, _, _ in appletgen.load_applet(self.applets, "Quobel").design]
+        names = [p.split(" ")[1] for p in params]
+        self.assertEqual(names[:len(design)], design)
+        self.assertIn("Device1_Process0_Debug_Entries", names[len(design):-2])
         registered = {ln.split(" ")[1] for ln in lines if ln.startswith("register ")}
-        self.assertEqual([p.split(" ")[1] for p in params[:first]],
-                         [n for n, _, _ in appletgen.load_applet(self.applets, "Quobel").design])
-        self.assertFalse(any(p.split(" ")[1] in registered for p in params[first:]))
+        self.assertFalse(any(n in registered for n in names[len(design):]))
+
+    def test_shared_entries_repeat_whole_per_camera_and_follow_their_conditions(self):
+        def values(name):
+            return {ln.split(" ")[1]: ln.split(" ", 3)[3] for ln in self.image_lines(name)
+                    if ln.startswith("param ")}
+
+        tarvik = values("Tarvik")
+        names = list(tarvik)
+        # Camera 0's debug and output-format entries, then camera 1's.
+        self.assertLess(names.index("Device1_Process0_OutputFormat_Convert4_VirtualTrash_"
+                                    "EnableTrash_Value"),
+                        names.index("Device1_Process1_Debug_Entries"))
+        for applet, cameras, first_format, parallelism in [("Tarvik", 2, "FG_COL24", "8"),
+                                                            ("Dunvel", 2, "FG_GRAY", "8"),
+                                                            ("Quobel", 1, "FG_COL24", "8"),
+                                                            ("Fennic", 1, "FG_GRAY", "16")]:
+            with self.subTest(applet=applet):
+                image = tarvik if applet == "Tarvik" else values(applet)
+                for c in range(2):
+                    self.assertEqual(image.get(f"Device1_Process{c}_OutputFormat_FG_FORMAT_Input0"),
+                                     first_format if c < cameras else None)
+                    self.assertEqual(
+                        image.get(f"Device1_Process{c}_Buffer_0_LinkPixelSpace_Parallelism"),
+                        parallelism if c < cameras else None)
+                self.assertEqual(image["Device1_Process0_BoardStatus_PoCXPStatePort_1"], "0")
 
     def test_description_embeds_the_image_and_rewrites_nothing_unchanged(self):
         stamp = self.out / "Harlox.stamp"

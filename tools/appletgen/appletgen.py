@@ -16,8 +16,8 @@ Commands:
         NAME.hap            its simulated hardware-applet image
         defaults.inc        its start-up defaults as rows of the tests' table
 
-The whole model is loaded and checked (model.py, infomodel.py) before anything
-is written; a broken invariant ends the run with status 1 and a message naming
+The whole model is loaded and checked (model.py and the modules below it) before
+anything is written; a broken invariant ends the run with status 1 and a message naming
 the file and the entry. Files are rewritten only when their content changes;
 the stamp is touched on every successful run, so that a build system can tell
 that the command ran. Standard library only.
@@ -35,8 +35,9 @@ import emit_description  # noqa: E402
 import emit_info  # noqa: E402
 import emit_shared  # noqa: E402
 from cppwriter import write_if_changed  # noqa: E402
-from model import (APPLET_FILE, DescriptionError, applet_names,  # noqa: E402,F401
-                   design_key_slots, design_key_template, design_keys, load_applet, load_shared)
+from checks import APPLET_FILE, DescriptionError  # noqa: E402
+from design import design_key_slots, design_key_template, design_keys  # noqa: E402,F401
+from model import applet_names, load_applet, load_shared  # noqa: E402
 
 
 def touch(stamp: Path | None) -> None:

@@ -40,6 +40,20 @@ def cpp_value(field_type: str, value) -> str:
     return str(value)
 
 
+def camel_case(name: str) -> str:
+    """snake_case as lowerCamelCase: roi_limit as roiLimit."""
+    head, *rest = name.split("_")
+    return head + "".join(part.capitalize() for part in rest)
+
+
+def designated(members: list[tuple[str, str]], depth: int = 0) -> str:
+    """A braced initialiser with one designator per line, in the given order
+    (C++ takes designators in member order)."""
+    indent = "    " * (depth + 1)
+    lines = "".join(f"{indent}.{name} = {value},\n" for name, value in members)
+    return "{\n" + lines + "    " * depth + "}"
+
+
 def byte_rows(data: bytes) -> str:
     return "\n".join("    " + " ".join(f"0x{b:02x}," for b in data[i:i + 16])
                      for i in range(0, len(data), 16))

@@ -2,11 +2,14 @@
 
 from __future__ import annotations
 
+import dataclasses
 import struct
 import zlib
 
-from cppwriter import byte_rows, cpp_string, cpp_value, generated_by
-from model import (APPLET_FILE, IMAGE_TYPES, REGISTER_BITS, SHARED, Applet, design_key_slots)
+from cppwriter import byte_rows, camel_case, cpp_string, cpp_value, designated, generated_by
+from checks import APPLET_FILE, SHARED
+from design import IMAGE_TYPES, REGISTER_BITS, design_key_slots
+from model import Applet
 
 REGISTER_BASE = 4096
 REGISTER_STRIDE = 8
@@ -174,6 +177,52 @@ def render_config_keys(applet: Applet) -> str:
     return "constexpr ConfigKeyDef configKeys[] = {\n" + "\n".join(rows) + "\n};\n"
 
 
+def limit_members(limits) -> list[tuple[str, str]]:
+    """A limits table of the model as the C++ struct's members: each field under
+    its name in lowerCamelCase, in field order."""
+    return [(camel_case(f.name), repr(getattr(limits, f.name)))
+            for f in dataclasses.fields(limits)]
+
+
+def render_description_members(applet: Applet) -> str:
+    """The AppletDescription's initialiser, member by member
+    (registry/AppletDescription.h); C++ takes designators in member order."""
+    info = applet.info
+    return designated([
+        ("name", cpp_string(applet.name)),
+        ("version", cpp_string(applet.version)),
+        ("portCount", str(applet.ports)),
+        ("triggerProcess", str(applet.trigger_process)),
+        ("scan", SCANS[applet.scan]),
+        ("colour", COLOURS[applet.colour]),
+        ("sdkParameters", "sdkParameters"),
+        ("sdkByName", "sdkByName"),
+        ("designParameters", "designParameters"),
+        ("eventPairs", "eventPairs"),
+        ("designKeys", "designKeySlots"),
+        ("image", "image"),
+        ("dispatch", "dispatchRows"),
+        ("recordStarts", "recordStarts"),
+        ("defaults", "{" + ", ".join(f"defaultsPort{p}" for p in range(len(applet.defaults)))
+         + "}"),
+        ("lutEntries", str(applet.lut_length)),
+        ("lutInBits", str(applet.lut_in_bits)),
+        ("lutOutBits", str(applet.lut_out_bits)),
+        ("info", designated([
+            ("productVersion", cpp_string(info.product_version)),
+            ("build", cpp_string(info.build)),
+            ("category", cpp_string(info.category)),
+            ("properties", cpp_string(info.properties)),
+            ("text", cpp_string(info.text)),
+            ("identifiers", "{" + ", ".join(cpp_string(i) for i in info.identifiers) + "}"),
+            ("icon", "icon"),
+        ], 1)),
+        ("geometry", designated(limit_members(applet.geometry), 1)),
+        ("cameraSimulator", designated(limit_members(applet.camera_simulator), 1)),
+        ("configKeys", "configKeys"),
+    ])
+
+
 def render(applet: Applet, image: bytes) -> str:
     sdk = "\n".join(f"    {{{cpp_string(n)}, {i}, {cpp_string(d)}}},  // {k}"
                     for k, (n, i, d) in enumerate(applet.sdk))
@@ -191,7 +240,6 @@ def render(applet: Applet, image: bytes) -> str:
         f"{'&handlers::' + r.handler if r.handler else 'nullptr'}}},"
         for r in applet.dispatch)
     icon = render_icon(applet.name, applet.scan, applet.colour)
-    info, g, c = applet.info, applet.geometry, applet.camera_simulator
     return f"""\
 {generated_by(f"applets/{applet.name}/{APPLET_FILE} and applets/{SHARED}/")}\
 #include <array>
@@ -251,39 +299,7 @@ constexpr std::uint8_t icon[] = {{
 {byte_rows(icon)}
 }};
 
-constexpr AppletDescription description{{
-    {cpp_string(applet.name)},
-    {cpp_string(applet.version)},
-    {applet.ports},
-    {applet.trigger_process},
-    {SCANS[applet.scan]},
-    {COLOURS[applet.colour]},
-    sdkParameters,
-    sdkByName,
-    designParameters,
-    eventPairs,
-    designKeySlots,
-    image,
-    dispatchRows,
-    recordStarts,
-    {{{", ".join(f"defaultsPort{p}" for p in range(len(applet.defaults)))}}},
-    {applet.lut_length},
-    {applet.lut_in_bits},
-    {applet.lut_out_bits},
-    InfoAnswers{{
-        {cpp_string(info.product_version)},
-        {cpp_string(info.build)},
-        {cpp_string(info.category)},
-        {cpp_string(info.properties)},
-        {cpp_string(info.text)},
-        {{{cpp_string(info.identifiers[0])}, {cpp_string(info.identifiers[1])}}},
-        icon,
-    }},
-    GeometryLimits{{{g.roi_limit}, {g.right_sensor_width_cap}, {g.min_width}, {g.width_quantum},
-                   {g.min_height}, {g.height_limit}, {g.dram_banks}}},
-    CameraSimulatorLimits{{{c.pixels_per_clock}, {c.width_limit}, {c.max_pixel_rate!r}}},
-    configKeys,
-}};
+constexpr AppletDescription description{render_description_members(applet)};
 
 }}  // namespace
 

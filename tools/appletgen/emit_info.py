@@ -7,7 +7,8 @@ from __future__ import annotations
 
 from cppwriter import cpp_double, cpp_text, generated_by
 from infomodel import CONTENT_FILE, INTEGER_RANGES, KINDS, TABLES_FILE, PlacedRow, Row
-from model import SHARED, Applet
+from checks import SHARED
+from model import Applet
 
 
 def render_rows_array(name: str, rows: list[tuple[str, int, str]]) -> str:

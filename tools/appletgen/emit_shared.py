@@ -4,7 +4,9 @@ handler bindings and the per-port record."""
 from __future__ import annotations
 
 from cppwriter import cpp_string, cpp_value, generated_by
-from model import CATALOGUE_FILE, SHARED, Shared
+from catalogue import CATALOGUE_FILE
+from checks import SHARED
+from model import Shared
 
 FIELD_CPP = {"int32": "std::int32_t", "uint64": "std::uint64_t", "double": "double",
              "string": "std::string", "lut": "handlers::lut::LutTable"}

@@ -1,10 +1,11 @@
 """The value tables and the parameter-information rows of an applet.
 
-Part of the model (model.py): load_tables() reads applets/shared/
-value_tables.toml once; fill() gives an applet its tables per port, its
-parameter-information rows (applets/shared/parameter_info.toml with the
-applet's own limits), the plan by which each port's records are laid out,
-and its enumeration symbols, checking each invariant.
+load_tables() reads applets/shared/value_tables.toml once; build() gives an
+applet its tables per port, its parameter-information rows (applets/shared/
+parameter_info.toml with the applet's own limits), the plan by which each
+port's records are laid out, and its enumeration symbols, checking each
+invariant. It asks of the applet only its AppletTraits, so that it builds on
+checks.py alone and the model (model.py) builds on it.
 """
 
 from __future__ import annotations
@@ -13,13 +14,13 @@ import dataclasses
 import re
 from pathlib import Path
 
-from model import (APPLET_FILE, CATALOGUE_FILE, SHARED, Applet, DescriptionError, latin1,
-                   read_toml, require)
+from catalogue import CATALOGUE_FILE
+from checks import (APPLET_FILE, APPLET_WORDS, SHARED, DescriptionError, check_when, latin1,
+                    meets, read_toml, require)
 
 TABLES_FILE = "value_tables.toml"
 CONTENT_FILE = "parameter_info.toml"  # shared rows, and each applet's limits
 
-APPLET_WORDS = {"area", "line", "bayer", "rgb", "gray", "two_cameras"}
 PORT_WORDS = {"port1"}
 
 KINDS = {  # kind: (ParameterInfoKind enumerator, keys of its value block)
@@ -62,48 +63,24 @@ class AppletTraits:
     handler_limits: dict[str, int]
 
 
-def traits_of(applet: Applet) -> AppletTraits:
-    geometry, simulator = applet.geometry, applet.camera_simulator
-    catalogue = applet.shared.catalogue
-    return AppletTraits(
-        applet.name, applet.ports, applet.words, applet.lut_length,
-        {name: pid for name, pid, _ in applet.sdk},
-        {name: entry.id for name, entry in catalogue.items()},
-        frozenset(name for name, entry in catalogue.items() if entry.runtime_served),
-        {
-            "sensor_width_min": geometry.min_width,
-            "sensor_width_max": geometry.roi_limit,
-            "width_step": geometry.width_quantum,
-            "sensor_height_min": geometry.min_height,
-            "sensor_height_max": geometry.height_limit,
-            "simulator_width_max": simulator.width_limit,
-        })
+@dataclasses.dataclass(frozen=True)
+class AppletInfo:
+    """An applet's value tables per port, its parameter-information rows, the
+    plan of each port's records and its enumeration symbols."""
+    tables: dict[str, list[list[tuple[str, int, str]]]]
+    rows: list[Row]
+    plan: InfoPlan
+    symbols: list[tuple[str, int]]
 
 
-def fill(applet: Applet, applets_dir: Path) -> None:
-    """Gives the applet its tables, rows and symbols."""
-    traits = traits_of(applet)
-    tables_path = applets_dir / SHARED / TABLES_FILE
-    applet.tables = applet_tables(applet.shared.tables, traits, tables_path)
-    applet.info_rows = applet_rows(applets_dir, applet.shared.info_data, traits, applet.tables)
-    applet.symbols = enumeration_symbols(applets_dir / SHARED / CONTENT_FILE, applet.info_rows,
-                                         applet.tables)
-    applet.info_plan = info_plan(applets_dir / SHARED / CONTENT_FILE, applet.info_rows)
-
-
-def check_when(path: Path, entry: dict, where: str, allowed: set[str]) -> tuple[str, ...]:
-    when = entry.get("when", [])
-    if not isinstance(when, list) or ("when" in entry and not when):
-        raise DescriptionError(path, f"{where}: 'when' must be a list of words")
-    for word in when:
-        if word not in allowed:
-            raise DescriptionError(path, f"{where}: 'when' word '{word}' is not one of "
-                                   + ", ".join(sorted(allowed)))
-    return tuple(when)
-
-
-def meets(when: tuple[str, ...], words: frozenset[str] | set[str]) -> bool:
-    return not when or any(word in words for word in when)
+def build(traits: AppletTraits, tables: dict[str, Table], info_data: dict,
+          applets_dir: Path) -> AppletInfo:
+    """The applet's tables, rows and symbols from the shared tables and rows."""
+    content_path = applets_dir / SHARED / CONTENT_FILE
+    own_tables = applet_tables(tables, traits, applets_dir / SHARED / TABLES_FILE)
+    rows = applet_rows(applets_dir, info_data, traits, own_tables)
+    return AppletInfo(own_tables, rows, info_plan(content_path, rows),
+                      enumeration_symbols(content_path, rows, own_tables))
 
 
 # ---------------------------------------------------------------------------

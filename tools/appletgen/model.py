@@ -4,352 +4,34 @@ Every file of applets/ is read and checked exactly once per run: the shared
 files by load_shared(), an applet's own files by load_applet(). A broken
 invariant raises DescriptionError naming the file and the entry; nothing is
 written before the whole model stands. Standard library only.
+
+The modules import one way: checks.py (what every reader shares) <-
+catalogue.py, design.py and lists.py <- imageparams.py and infomodel.py (value
+tables and parameter information) <- model.py <- the emitters <- appletgen.py.
 """
 
 from __future__ import annotations
 
 import dataclasses
-import re
-import tomllib
 from pathlib import Path
 
-SHARED = "shared"
-CATALOGUE_FILE = "sdk_parameters.toml"
+import imageparams
+import infomodel
+import lists
+from catalogue import (CATALOGUE_FILE, CatalogueEntry, RecordField, check_value, load_catalogue,
+                       record_fields)
+from checks import (APPLET_FILE, COLOURS, SCANS, SHARED, DescriptionError, applet_words,
+                    read_toml, require)
+from design import (ACCESS_FILE, DESIGN_PREFIX, IMAGE_TYPES, AccessRule, design_key_slots,
+                    load_access_rules, placeholder_regex)
+from imageparams import IMAGE_FILE
+from lists import DESIGN_LISTS_FILE, SDK_LISTS_FILE
+
 EVENTS_FILE = "events.toml"
-ACCESS_FILE = "design_access.toml"
 INFO_FILE = "info.toml"
-APPLET_FILE = "applet.toml"
-
-SDK_ID_MIN = 90
-SDK_ID_MAX = 900013
 MAX_EVENTS = 64  # one bit of a 64-bit event mask each
-
-SCANS = ("area", "line")
-COLOURS = ("bayer", "rgb", "gray")
-ACCESS_BITS = {"read": 1, "write": 2, "readwrite": 3}
-
-# Image value type of each design type code.
-IMAGE_TYPES = {1: "int32", 2: "int32", 3: "int64", 4: "int64", 5: "double", 6: "string",
-               4096: "int32array"}
-# Register width by image type: 64-bit values take a 64-bit register.
-REGISTER_BITS = {"int32": 32, "int64": 64, "double": 64, "string": 64, "int32array": 32}
-
-SET_TREATMENTS = ("handler", "readonly")
-GET_TREATMENTS = ("handler", "runtime", "nr_of_processes", "param_descr")
-# Gets the SDK runtime answers itself: such parameters have no record of their own.
-RUNTIME_GETS = ("runtime", "nr_of_processes")
-FIELD_TYPES = ("int32", "uint64", "double", "string", "lut")
-# How a configuration load reads a key: in both passes, in one, or never.
-CONFIG_READS = ("both", "pass1", "pass2", "save")
-# Field types a configuration file carries.
-CONFIG_FIELD_TYPES = ("int32", "double", "string")
-CATALOGUE_KEYS = {"id", "description", "handler", "set", "get", "unlisted", "field", "type",
-                  "start", "config", "config_optional"}
-FIELD = re.compile(r"^([a-z][A-Za-z0-9]*)(?:\[(\d+)\])?$")
-
-DESIGN_PREFIX = re.compile(r"^Device1_Process(\d+)_(.+)$")
-BOARD_PATHS = ("AppletProperties_", "BoardStatus_")
-# Camera numbers inside a design path (the trigger process names its per-camera
-# units after the camera).
-CAMERA_IN_PATH = re.compile(r"(CameraControl|CamTrigger|Cam)(\d+)")
-
-
-class DescriptionError(Exception):
-    """A description that breaks an invariant; the text names file and entry."""
-
-    def __init__(self, path: Path | str, message: str):
-        super().__init__(f"{path}: {message}")
-
-
-# ---------------------------------------------------------------------------
-# Reading
-
-
-def read_toml(path: Path) -> dict:
-    try:
-        with path.open("rb") as f:
-            return tomllib.load(f)
-    except FileNotFoundError:
-        raise DescriptionError(path, "file not found") from None
-    except tomllib.TOMLDecodeError as e:
-        raise DescriptionError(path, f"not valid TOML: {e}") from None
-
-
-def require(path: Path, table: dict, key: str, kind: type | tuple, where: str):
-    if key not in table:
-        raise DescriptionError(path, f"{where}: missing key '{key}'")
-    value = table[key]
-    # bool is an int in Python; no field here takes a bool.
-    if isinstance(value, bool) or not isinstance(value, kind):
-        raise DescriptionError(path, f"{where}: '{key}' has the wrong type ({value!r})")
-    return value
-
-
-def string_list(path: Path, table: dict, key: str, where: str) -> list[str]:
-    values = require(path, table, key, list, where)
-    for i, v in enumerate(values):
-        if not isinstance(v, str):
-            raise DescriptionError(path, f"{where}.{key}[{i}]: not a text ({v!r})")
-    return values
-
-
-def latin1(path: Path, where: str, text: str) -> bytes:
-    try:
-        return text.encode("latin-1")
-    except UnicodeEncodeError:
-        raise DescriptionError(path, f"{where}: text {text!r} is not Latin-1") from None
-
-
-# ---------------------------------------------------------------------------
-# The catalogue: one declaration per SDK parameter
-
-
-@dataclasses.dataclass(frozen=True)
-class CatalogueEntry:
-    name: str
-    id: int
-    description: str | dict[str, str]  # a dict holds one text per variant
-    # Handler binding name by scan type ("area", "line"); one name serves both
-    # where the catalogue gives a plain text.
-    handlers: dict[str, str] = dataclasses.field(default_factory=dict)
-    set: str | None = None  # a SET_TREATMENTS word, or None: not served
-    get: str | None = None  # a GET_TREATMENTS word, or None: not served
-    unlisted: bool = False  # served on every applet without an [sdk] entry
-    field: str | None = None  # record field path, "name" or "name[i]"
-    type: str | None = None  # a FIELD_TYPES word
-    start: object = None
-    config: str | None = None  # a CONFIG_READS word: a key of configuration files
-    config_optional: bool = False  # a load takes a port section without it
-
-    def handler(self, scan: str) -> str | None:
-        return self.handlers.get(scan)
-
-    @property
-    def served(self) -> bool:
-        return self.set is not None
-
-    @property
-    def runtime_served(self) -> bool:
-        return self.get in RUNTIME_GETS
-
-
-def check_value(path: Path, where: str, field_type: str, value):
-    """A start value of a record field, checked against the field's type."""
-    if field_type == "int32":
-        ok = isinstance(value, int) and not isinstance(value, bool) \
-            and -(1 << 31) <= value < (1 << 31)
-    elif field_type == "uint64":
-        ok = isinstance(value, int) and not isinstance(value, bool) and 0 <= value < (1 << 64)
-    elif field_type == "double":
-        ok = isinstance(value, (int, float)) and not isinstance(value, bool)
-    elif field_type == "string":
-        ok = isinstance(value, str) and "\n" not in value
-    else:
-        ok = False  # a table starts empty
-    if not ok:
-        raise DescriptionError(path, f"{where}: start {value!r} does not fit a {field_type} field")
-    return float(value) if field_type == "double" else value
-
-
-def load_catalogue(path: Path) -> dict[str, CatalogueEntry]:
-    data = read_toml(path)
-    params = require(path, data, "parameter", dict, "top level")
-    catalogue = {}
-    for name, entry in params.items():
-        where = f"[parameter.{name}]"
-        if not isinstance(entry, dict):
-            raise DescriptionError(path, f"{where}: not a table")
-        unknown = set(entry) - CATALOGUE_KEYS
-        if unknown:
-            raise DescriptionError(path, f"{where}: unknown keys {sorted(unknown)}")
-        pid = require(path, entry, "id", int, where)
-        if not SDK_ID_MIN <= pid <= SDK_ID_MAX and not entry.get("unlisted"):
-            raise DescriptionError(
-                path, f"{where}: id {pid} outside {SDK_ID_MIN} to {SDK_ID_MAX}")
-        text = require(path, entry, "description", (str, dict), where)
-        if isinstance(text, dict):
-            for variant, t in text.items():
-                if not isinstance(t, str):
-                    raise DescriptionError(path, f"{where}: description.{variant} is not a text")
-
-        handler = entry.get("handler")
-        handlers = ({scan: handler for scan in SCANS} if isinstance(handler, str)
-                    else handler if isinstance(handler, dict) else {})
-        if handler is not None and (not handlers or set(handlers) - set(SCANS) or not all(
-                isinstance(h, str) and h.isidentifier() and h[0].isupper()
-                for h in handlers.values())):
-            raise DescriptionError(path, f"{where}: handler {handler!r} is neither a CamelCase "
-                                   "C++ name nor a table of them by scan (area, line)")
-        set_treatment = entry.get("set", "handler" if handler else None)
-        get_treatment = entry.get("get", "handler" if handler else None)
-        if (set_treatment is None) != (get_treatment is None):
-            raise DescriptionError(path, f"{where}: 'set' without 'get' or the other way round")
-        if set_treatment is not None and (set_treatment not in SET_TREATMENTS
-                                          or get_treatment not in GET_TREATMENTS):
-            raise DescriptionError(path, f"{where}: set must be one of {list(SET_TREATMENTS)}, "
-                                   f"get one of {list(GET_TREATMENTS)}")
-        if "handler" in (set_treatment, get_treatment) and not handler:
-            raise DescriptionError(path, f"{where}: a handler treatment needs 'handler'")
-        if handler and "handler" not in (set_treatment, get_treatment):
-            raise DescriptionError(path, f"{where}: handler '{handler}' is never called")
-        unlisted = entry.get("unlisted", False)
-        if not isinstance(unlisted, bool) or (unlisted and set_treatment is None):
-            raise DescriptionError(path, f"{where}: unlisted is true only for a served parameter")
-
-        field = entry.get("field")
-        field_type = entry.get("type")
-        start = None
-        if field is not None:
-            if not isinstance(field, str) or not FIELD.match(field):
-                raise DescriptionError(path, f"{where}: field {field!r} is no lowerCamelCase "
-                                       "name, optionally with [index]")
-            if field_type not in FIELD_TYPES:
-                raise DescriptionError(path, f"{where}: type {field_type!r} is not one of "
-                                       + ", ".join(FIELD_TYPES))
-            if field_type == "lut":
-                if "start" in entry:
-                    raise DescriptionError(path, f"{where}: a lut field starts empty")
-            else:
-                start = check_value(path, where, field_type, require(path, entry, "start",
-                                                                     object, where))
-        elif "type" in entry or "start" in entry:
-            raise DescriptionError(path, f"{where}: 'type' and 'start' belong to a 'field'")
-        config, optional = check_config(path, where, entry, set_treatment, get_treatment)
-        catalogue[name] = CatalogueEntry(name, pid, text, handlers, set_treatment, get_treatment,
-                                         unlisted, field, field_type, start, config, optional)
-    ids = {}
-    for entry in catalogue.values():
-        if entry.unlisted and entry.id in ids:
-            raise DescriptionError(path, f"[parameter.{entry.name}]: id {entry.id} is also "
-                                   f"'{ids[entry.id]}''s")
-        ids.setdefault(entry.id, entry.name)
-    return catalogue
-
-
-def check_config(path: Path, where: str, entry: dict, set_treatment: str | None,
-                 get_treatment: str | None) -> tuple[str | None, bool]:
-    """A configuration key: saved through the getter, read into the field
-    (pass 1) and handed to the setter (pass 2)."""
-    config = entry.get("config")
-    optional = entry.get("config_optional", False)
-    if not isinstance(optional, bool) or (optional and config is None):
-        raise DescriptionError(path, f"{where}: config_optional is true only beside 'config'")
-    if config is None:
-        return None, False
-    if config not in CONFIG_READS:
-        raise DescriptionError(path, f"{where}: config {config!r} is not one of "
-                               + ", ".join(CONFIG_READS))
-    if get_treatment != "handler":
-        raise DescriptionError(path, f"{where}: a configuration key is saved through its getter")
-    if config in ("both", "pass2") and set_treatment != "handler":
-        raise DescriptionError(path, f"{where}: config '{config}' hands the value to a setter, "
-                               "and none serves it")
-    field_type = entry.get("type") if "field" in entry else None
-    if config in ("both", "pass1") and field_type is None:
-        raise DescriptionError(path, f"{where}: config '{config}' stores the value, and no "
-                               "field caches it")
-    if field_type is not None and field_type not in CONFIG_FIELD_TYPES:
-        raise DescriptionError(path, f"{where}: a {field_type} field has no configuration form "
-                               "(" + ", ".join(CONFIG_FIELD_TYPES) + ")")
-    if optional and config == "save":
-        raise DescriptionError(path, f"{where}: a key a load never reads is optional anyway")
-    return config, optional
-
-
-@dataclasses.dataclass
-class RecordField:
-    """A member of the per-port record: one value, or an array of them."""
-    name: str
-    type: str
-    length: int  # 0 for a single value
-    starts: list  # one start value per element (one for a single value)
-    parameters: list[str]  # the SDK names it caches, by element
-
-
-def record_fields(catalogue: dict[str, CatalogueEntry], path: Path) -> dict[str, RecordField]:
-    """The record's members in catalogue order; an array's elements must run 0..n-1."""
-    fields: dict[str, RecordField] = {}
-    elements: dict[str, dict[int, CatalogueEntry]] = {}
-    for entry in catalogue.values():
-        if entry.field is None:
-            continue
-        base, index = FIELD.match(entry.field).groups()
-        where = f"[parameter.{entry.name}]"
-        field = fields.get(base)
-        if field is None:
-            field = fields[base] = RecordField(base, entry.type, 0 if index is None else -1, [],
-                                               [])
-            elements[base] = {}
-        if field.type != entry.type or (index is None) != (field.length == 0):
-            first = next(iter(elements[base].values()))
-            raise DescriptionError(path, f"{where}: field '{entry.field}' does not match "
-                                   f"'{first.name}''s {field.type} field '{base}'")
-        position = 0 if index is None else int(index)
-        if position in elements[base]:
-            raise DescriptionError(path, f"{where}: field '{entry.field}' is also "
-                                   f"'{elements[base][position].name}''s")
-        elements[base][position] = entry
-    for base, field in fields.items():
-        by_index = elements[base]
-        if sorted(by_index) != list(range(len(by_index))):
-            raise DescriptionError(path, f"field '{base}': elements {sorted(by_index)} do not "
-                                   f"run from 0 without a gap")
-        if field.length != 0:
-            field.length = len(by_index)
-        field.starts = [by_index[i].start for i in range(len(by_index))]
-        field.parameters = [by_index[i].name for i in range(len(by_index))]
-    return fields
-
-
-# ---------------------------------------------------------------------------
-# Design-access rules
-
-
-def placeholder_regex(pattern: str, cameras: int, trigger_process: int) -> re.Pattern:
-    """A design-name pattern as a regular expression for one applet."""
-    camera = "(?:" + "|".join(str(c) for c in range(cameras)) + ")"
-    out = []
-    for part in re.split(r"(\{[a-z]\})", pattern):
-        if part == "{c}":
-            out.append(camera)
-        elif part == "{t}":
-            out.append(str(trigger_process))
-        elif re.fullmatch(r"\{[a-z]\}", part):
-            out.append(r"\d+")
-        else:
-            out.append(re.escape(part))
-    return re.compile("".join(out))
-
-
-@dataclasses.dataclass(frozen=True)
-class AccessRule:
-    access: int  # DesignAccess bits
-    type_code: int
-    patterns: tuple[str, ...]
-
-
-def parse_access(path: Path, table: dict, where: str) -> tuple[int, int]:
-    access = require(path, table, "access", str, where)
-    if access not in ACCESS_BITS:
-        raise DescriptionError(path, f"{where}: access '{access}' is not one of "
-                               + ", ".join(ACCESS_BITS))
-    type_code = require(path, table, "type", int, where)
-    if type_code not in IMAGE_TYPES:
-        raise DescriptionError(path, f"{where}: type code {type_code} is not one of "
-                               + ", ".join(str(t) for t in IMAGE_TYPES))
-    return ACCESS_BITS[access], type_code
-
-
-def load_access_rules(path: Path) -> tuple[tuple[int, int], list[AccessRule]]:
-    data = read_toml(path)
-    default = parse_access(path, require(path, data, "default", dict, "top level"), "[default]")
-    rules = []
-    for i, rule in enumerate(data.get("rule", [])):
-        where = f"[[rule]] {i}"
-        access, type_code = parse_access(path, rule, where)
-        rules.append(AccessRule(access, type_code, tuple(string_list(path, rule, "names", where))))
-    return default, rules
-
+APPLET_TABLES = {"applet", "lut", "geometry", "camera_simulator", "record", "info", "sdk", "design",
+                 "image"}
 
 # ---------------------------------------------------------------------------
 # The shared files
@@ -364,8 +46,11 @@ class Shared:
     access_rules: list[AccessRule]
     events: dict
     info: dict  # info.toml
-    tables: dict  # value tables by name (infomodel.Table)
+    tables: dict[str, infomodel.Table]  # value tables by name
     info_data: dict  # parameter_info.toml
+    sdk_pieces: dict[str, tuple[lists.Group, ...]]  # sdk_lists.toml
+    design_pieces: dict[str, tuple[lists.Group, ...]]  # design_lists.toml
+    image_groups: list[imageparams.Group]  # image.toml
 
     def path(self, file: str) -> Path:
         return self.dir / file
@@ -375,8 +60,6 @@ _SHARED_CACHE: dict[Path, Shared] = {}
 
 
 def load_shared(applets_dir: Path) -> Shared:
-    import infomodel  # the value tables and rows build on this module's readers
-
     key = Path(applets_dir).resolve()
     if key not in _SHARED_CACHE:
         shared = Path(applets_dir) / SHARED
@@ -386,19 +69,15 @@ def load_shared(applets_dir: Path) -> Shared:
             shared, catalogue, record_fields(catalogue, shared / CATALOGUE_FILE), default, rules,
             read_toml(shared / EVENTS_FILE), read_toml(shared / INFO_FILE),
             infomodel.load_tables(shared / infomodel.TABLES_FILE),
-            read_toml(shared / infomodel.CONTENT_FILE))
+            read_toml(shared / infomodel.CONTENT_FILE),
+            lists.load_pieces(shared / SDK_LISTS_FILE),
+            lists.load_pieces(shared / DESIGN_LISTS_FILE),
+            imageparams.load_shared_groups(shared / IMAGE_FILE))
     return _SHARED_CACHE[key]
 
 
 # ---------------------------------------------------------------------------
 # An applet
-
-
-@dataclasses.dataclass(frozen=True)
-class ImageParam:
-    name: str
-    type: str
-    value: str  # as written after the type on the image's param line
 
 
 @dataclasses.dataclass
@@ -495,19 +174,19 @@ class Applet:
     design: list[tuple[str, int, int]]  # name, type code, access bits
     event_pairs: list[tuple[str, str]]  # design event, SDK event
     image_values: dict[str, str]  # value overrides of design-list entries
-    image_extras: list[ImageParam]  # image-only parameters, after the list
+    image_extras: list[imageparams.ImageParam]  # image-only parameters, after the list
     shared: Shared | None = None
     dispatch: list[DispatchRow] = dataclasses.field(default_factory=list)
     record_starts: list[RecordStart] = dataclasses.field(default_factory=list)
     info: InfoAnswers | None = None
     geometry: Geometry | None = None
     camera_simulator: CameraSimulator | None = None
-    # Filled by infomodel: the value tables per port, the parameter-information
-    # rows with the plan of each port's records, and the enumeration symbols.
-    tables: dict = dataclasses.field(default_factory=dict)
-    info_rows: list = dataclasses.field(default_factory=list)
-    symbols: list = dataclasses.field(default_factory=list)
-    info_plan: object = None  # infomodel.InfoPlan
+    # From infomodel: the value tables per port, the parameter-information rows
+    # with the plan of each port's records, and the enumeration symbols.
+    tables: dict[str, list[list[tuple[str, int, str]]]] = dataclasses.field(default_factory=dict)
+    info_rows: list[infomodel.Row] = dataclasses.field(default_factory=list)
+    symbols: list[tuple[str, int]] = dataclasses.field(default_factory=list)
+    info_plan: infomodel.InfoPlan | None = None
     # The start-up defaults of each port, in call order.
     defaults: list[list[DefaultValue]] = dataclasses.field(default_factory=list)
     # The keys of each port section of a configuration file, in list order.
@@ -520,8 +199,7 @@ class Applet:
     @property
     def words(self) -> frozenset[str]:
         """The applet's words for `when` conditions."""
-        return frozenset({self.scan, self.colour} | ({"two_cameras"} if self.ports == 2
-                                                      else set()))
+        return applet_words(self.scan, self.colour, self.ports)
 
 
 def event_name_for(name: str, port: int, trigger_process: int) -> str:
@@ -532,29 +210,31 @@ def event_name_for(name: str, port: int, trigger_process: int) -> str:
     return name.replace("Device1_Process2_Trigger_", f"Device1_Process{trigger_process}_Trigger_")
 
 
-def image_value(path: Path, where: str, image_type: str, value) -> str:
-    """The value text of a param line, checked against its type."""
-    if image_type in ("int32", "int64", "int32array"):
-        bits = 64 if image_type == "int64" else 32
-        if isinstance(value, bool) or not isinstance(value, int) \
-                or not -(1 << (bits - 1)) <= value < (1 << (bits - 1)):
-            raise DescriptionError(path, f"{where}: value {value!r} is not a {bits}-bit integer")
-        return str(value)
-    if image_type == "double":
-        if isinstance(value, bool) or not isinstance(value, (int, float)):
-            raise DescriptionError(path, f"{where}: value {value!r} is not a number")
-        return repr(float(value))
-    if not isinstance(value, str) or "\n" in value or "\r" in value:
-        raise DescriptionError(path, f"{where}: value {value!r} is not a one-line text")
-    return value
+def traits_of(applet: Applet) -> infomodel.AppletTraits:
+    geometry, simulator = applet.geometry, applet.camera_simulator
+    catalogue = applet.shared.catalogue
+    return infomodel.AppletTraits(
+        applet.name, applet.ports, applet.words, applet.lut_length,
+        {name: pid for name, pid, _ in applet.sdk},
+        {name: entry.id for name, entry in catalogue.items()},
+        frozenset(name for name, entry in catalogue.items() if entry.runtime_served),
+        {
+            "sensor_width_min": geometry.min_width,
+            "sensor_width_max": geometry.roi_limit,
+            "width_step": geometry.width_quantum,
+            "sensor_height_min": geometry.min_height,
+            "sensor_height_max": geometry.height_limit,
+            "simulator_width_max": simulator.width_limit,
+        })
 
 
 def load_applet(applets_dir: Path, name: str) -> Applet:
-    import infomodel
-
     shared = load_shared(applets_dir)
     path = Path(applets_dir) / name / APPLET_FILE
     data = read_toml(path)
+    unknown = set(data) - APPLET_TABLES
+    if unknown:
+        raise DescriptionError(path, f"unknown tables {sorted(unknown)}")
     head = require(path, data, "applet", dict, "top level")
     if require(path, head, "name", str, "[applet]") != name:
         raise DescriptionError(path, f"[applet] name '{head['name']}' is not the folder's '{name}'")
@@ -582,23 +262,29 @@ def load_applet(applets_dir: Path, name: str) -> Applet:
     if not 1 <= lut_out_bits <= 24:
         raise DescriptionError(path, f"[lut] out_bits {lut_out_bits} outside 1 to 24")
 
-    sdk = read_sdk_list(path, require(path, data, "sdk", dict, "top level"), shared)
+    words = applet_words(scan, colour, ports)
+    sdk = read_sdk_list(path, require(path, data, "sdk", dict, "top level"), shared, words)
     design = read_design_list(path, require(path, data, "design", dict, "top level"), ports,
-                              trigger, shared)
+                              trigger, shared, words)
     event_pairs = read_event_pairs(shared, scan, ports, trigger)
 
     applet = Applet(name, version, ports, trigger, scan, colour, lut_in_bits, lut_out_bits, sdk,
                     design, event_pairs, {}, [], shared)
-    read_image_params(path, data.get("image", {}), applet)
+    own_image = imageparams.applet_groups(path, data.get("image", {}))
+    applet.image_values, applet.image_extras = imageparams.image_params(
+        [(shared.path(IMAGE_FILE), shared.image_groups), (path, own_image)],
+        {n: IMAGE_TYPES[code] for n, code, _ in design}, ports, words)
     applet.dispatch = dispatch_rows(shared, sdk, scan)
     applet.record_starts = read_record_starts(path, data.get("record", {}), ports, shared, sdk)
     applet.info = read_info(shared, path, require(path, data, "info", dict, "top level"), scan)
     applet.geometry = read_geometry(path, data)
     applet.camera_simulator = read_camera_simulator(path, data)
     design_key_slots(applet, path)  # every entry must be reachable through its key
-    infomodel.fill(applet, Path(applets_dir))
+    info = infomodel.build(traits_of(applet), shared.tables, shared.info_data, Path(applets_dir))
+    applet.tables, applet.info_rows = info.tables, info.rows
+    applet.info_plan, applet.symbols = info.plan, info.symbols
     check_dispatch(path, applet)
-    applet.defaults = read_defaults(path, data.get("defaults", {}), applet)
+    applet.defaults = derive_defaults(path, applet)
     applet.config_keys = config_keys(path, applet)
     return applet
 
@@ -611,7 +297,7 @@ def check_dispatch(path: Path, applet: Applet) -> None:
     served = {row.name: row for row in applet.dispatch}
     catalogue_path = applet.shared.path(CATALOGUE_FILE)
     for i, (name, _, _) in enumerate(applet.sdk):
-        where = f"[sdk] parameters[{i}] '{name}'"
+        where = f"[sdk] index {i} '{name}'"
         row = served.get(name)
         if row is None:
             raise DescriptionError(path, f"{where}: no handler or treatment for the "
@@ -624,85 +310,70 @@ def check_dispatch(path: Path, applet: Applet) -> None:
                 f"its parameter information starts with access {info.access if info else 'none'}")
 
 
-def read_defaults(path: Path, table: dict, applet: Applet) -> list[list[DefaultValue]]:
-    """[defaults] port0 and port1: ordered [SDK name, value] pairs. Each names a
-    parameter of the applet that a setter serves, with a value that fits its
-    field, a row of its enumeration on that port, and fixed limits."""
-    if not isinstance(table, dict) or set(table) - {"port0", "port1"}:
-        raise DescriptionError(path, "[defaults]: a table of port0 and port1 expected")
+def derive_defaults(path: Path, applet: Applet) -> list[list[DefaultValue]]:
+    """Each port's start-up defaults: the parameters of the [sdk] list that the
+    catalogue marks defaulted, in list order, each with its start value on
+    that port (the catalogue's, or the applet's [record] start). A value must
+    be a row of its enumeration on that port and within its fixed limits."""
     rows = {row.name: row for row in applet.info_rows if row.kind != "category"}
-    listed = {name for name, _, _ in applet.sdk}
     out = []
-    for port in range(2):
-        key = f"port{port}"
-        pairs = table.get(key)
-        if port >= applet.ports:
-            if pairs:
-                raise DescriptionError(path, f"[defaults] {key}: the applet has no port {port}")
-            continue
-        if pairs is None:
-            out.append([])
-            continue
-        if not isinstance(pairs, list):
-            raise DescriptionError(path, f"[defaults] {key}: a list of [name, value] expected")
-        calls, seen = [], set()
-        for i, pair in enumerate(pairs):
-            where = f"[defaults] {key}[{i}]"
-            if not isinstance(pair, list) or len(pair) != 2 or not isinstance(pair[0], str):
-                raise DescriptionError(path, f"{where}: [SDK name, value] expected")
-            name, value = pair
-            where += f" '{name}'"
-            entry = applet.shared.catalogue.get(name)
-            if entry is None or name not in listed:
-                raise DescriptionError(path, f"{where}: not a parameter of the applet")
-            if name in seen:
-                raise DescriptionError(path, f"{where}: given twice")
-            seen.add(name)
-            handler = entry.handler(applet.scan)
-            if entry.set != "handler" or handler is None:
-                raise DescriptionError(path, f"{where}: no setter serves it")
-            if entry.type is None or entry.type == "lut":
-                raise DescriptionError(path, f"{where}: no value field to take a default")
-            value = check_value(path, where, entry.type, value)
+    for port in range(applet.ports):
+        calls = []
+        for name, _, _ in applet.sdk:
+            entry = applet.shared.catalogue[name]
+            if not entry.defaulted:
+                continue
+            value = entry.start
+            for start in applet.record_starts:
+                if start.field == entry.field and start.port in (-1, port):
+                    value = start.value
+            where = f"the default of '{name}' on port {port}"
             row = rows.get(name)
             if row is not None and row.kind == "enum":
                 values = [v for _, v, _ in applet.tables[row.entries][port]]
                 if value not in values:
-                    raise DescriptionError(path, f"{where}: {value!r} is no entry of its "
+                    raise DescriptionError(path, f"{where}: start {value!r} is no entry of its "
                                            f"enumeration on port {port}")
             elif row is not None and row.limits and row.kind in ("u32", "s32", "u64", "s64",
                                                                  "double"):
                 low, high = row.limits[0], row.limits[1]
                 if not low <= value <= high:
-                    raise DescriptionError(path, f"{where}: {value!r} outside {low} to {high}")
-            calls.append(DefaultValue(name, entry.id, handler, entry.type, value))
+                    raise DescriptionError(path, f"{where}: start {value!r} outside {low} to "
+                                           f"{high}")
+            calls.append(DefaultValue(name, entry.id, entry.handler(applet.scan), entry.type,
+                                      value))
         out.append(calls)
     return out
 
 
-def read_name_list(path: Path, table: dict, section: str) -> list[str]:
-    """A list's names, as many as its count says and none twice."""
-    names = string_list(path, table, "parameters", f"[{section}]")
-    count = require(path, table, "count", int, f"[{section}]")
-    if len(names) != count:
-        raise DescriptionError(
-            path, f"[{section}] parameters: {len(names)} names, count says {count}")
-    first = {}
+def read_pieced_list(path: Path, table: dict, section: str, pieces: dict, pieces_path: Path,
+                     words: frozenset[str]) -> tuple[list[str], list[str]]:
+    """The list [section] pieces makes, none twice, and where each entry is
+    (for messages: its index, name and piece)."""
+    unknown = set(table) - {"pieces"}
+    if unknown:
+        raise DescriptionError(path, f"[{section}]: unknown keys {sorted(unknown)}")
+    listed = lists.expand(path, table, section, pieces, pieces_path, words)
+    names = [name for name, _ in listed]
+    wheres = [f"[{section}] index {i} '{name}' (piece '{piece}' of {pieces_path})"
+              for i, (name, piece) in enumerate(listed)]
+    first: dict[str, int] = {}
     for i, name in enumerate(names):
         if name in first:
-            raise DescriptionError(
-                path, f"[{section}] parameters[{i}] '{name}': also at index {first[name]}")
+            raise DescriptionError(path, f"{wheres[i]}: also at index {first[name]}")
         first[name] = i
-    return names
+    return names, wheres
 
 
-def read_sdk_list(path: Path, table: dict, shared: Shared) -> list[tuple[str, int, str]]:
-    names = read_name_list(path, table, "sdk")
-    variants = string_list(path, table, "description_variants", "[sdk]")
+def read_sdk_list(path: Path, table: dict, shared: Shared,
+                  words: frozenset[str]) -> list[tuple[str, int, str]]:
+    """The [sdk] list its pieces make, with each name's id and text; a text of
+    several variants gives the one the applet's words pick."""
+    names, wheres = read_pieced_list(path, table, "sdk", shared.sdk_pieces,
+                                     shared.path(SDK_LISTS_FILE), words)
     catalogue_path = shared.path(CATALOGUE_FILE)
     by_id, out = {}, []
-    for i, name in enumerate(names):
-        where = f"[sdk] parameters[{i}] '{name}'"
+    for i, (name, where) in enumerate(zip(names, wheres)):
         entry = shared.catalogue.get(name)
         if entry is None:
             raise DescriptionError(path, f"{where}: not in {catalogue_path}")
@@ -715,24 +386,25 @@ def read_sdk_list(path: Path, table: dict, shared: Shared) -> list[tuple[str, in
         by_id[entry.id] = i
         text = entry.description
         if isinstance(text, dict):
-            chosen = [v for v in variants if v in text]
+            chosen = [variant for variant in text if variant in words]
             if len(chosen) != 1:
                 raise DescriptionError(
-                    path, f"{where}: description_variants {variants} must pick exactly one of "
-                    f"its variants {sorted(text)} in {catalogue_path}")
+                    path, f"{where}: the applet's words ({', '.join(sorted(words))}) must pick "
+                    f"exactly one of its text variants {sorted(text)} in {catalogue_path}")
             text = text[chosen[0]]
         out.append((name, entry.id, text))
     return out
 
 
-def read_design_list(path: Path, table: dict, ports: int, trigger: int,
-                     shared: Shared) -> list[tuple[str, int, int]]:
-    names = read_name_list(path, table, "design")
+def read_design_list(path: Path, table: dict, ports: int, trigger: int, shared: Shared,
+                     words: frozenset[str]) -> list[tuple[str, int, int]]:
+    """The [design] list its pieces make, with each name's type code and access."""
+    names, wheres = read_pieced_list(path, table, "design", shared.design_pieces,
+                                     shared.path(DESIGN_LISTS_FILE), words)
     compiled = [(rule, [(p, placeholder_regex(p, ports, trigger)) for p in rule.patterns])
                 for rule in shared.access_rules]
     out = []
-    for i, name in enumerate(names):
-        where = f"[design] parameters[{i}] '{name}'"
+    for name, where in zip(names, wheres):
         m = DESIGN_PREFIX.match(name)
         if not m or int(m.group(1)) > trigger:
             raise DescriptionError(
@@ -767,45 +439,6 @@ def read_event_pairs(shared: Shared, scan: str, ports: int,
         raise DescriptionError(path, f"[{scan}]: {len(distinct_events)} design events, more "
                                f"than the {MAX_EVENTS} bits of an event mask")
     return event_pairs
-
-
-def read_image_params(path: Path, image: dict, applet: Applet) -> None:
-    """[[image.param]]: start values of design-list entries and image-only parameters."""
-    if not isinstance(image, dict) or not isinstance(image.get("param", []), list):
-        raise DescriptionError(path, "[image]: a table holding [[image.param]] tables expected")
-    listed = {name: IMAGE_TYPES[code] for name, code, _ in applet.design}
-    seen = set()
-    for i, param in enumerate(image.get("param", [])):
-        where = f"[[image.param]] {i}"
-        if not isinstance(param, dict):
-            raise DescriptionError(path, f"{where}: not a table")
-        name = require(path, param, "name", str, where)
-        where += f" '{name}'"
-        if name in seen:
-            raise DescriptionError(path, f"{where}: given twice")
-        seen.add(name)
-        given_type = param.get("type")
-        if name in listed:
-            image_type = listed[name]
-            if given_type is not None and given_type != image_type:
-                raise DescriptionError(
-                    path, f"{where}: type '{given_type}', the design list makes it '{image_type}'")
-            applet.image_values[name] = image_value(path, where, image_type,
-                                                    require(path, param, "value", object, where))
-            continue
-        if not DESIGN_PREFIX.match(name):
-            raise DescriptionError(path, f"{where}: does not start with Device1_Process<n>_")
-        image_type = require(path, param, "type", str, where)
-        if image_type not in REGISTER_BITS:
-            raise DescriptionError(path, f"{where}: type '{image_type}' is not one of "
-                                   + ", ".join(REGISTER_BITS))
-        value = image_value(path, where, image_type, require(path, param, "value", object, where))
-        if image_type == "int32array":
-            length = require(path, param, "length", int, where)
-            if length < 1:
-                raise DescriptionError(path, f"{where}: length {length} below 1")
-            value = f"{length} {value}"
-        applet.image_extras.append(ImageParam(name, image_type, value))
 
 
 def dispatch_rows(shared: Shared, sdk: list[tuple[str, int, str]],
@@ -921,72 +554,6 @@ def applet_names(applets_dir: Path) -> list[str]:
 
 
 # ---------------------------------------------------------------------------
-# Design keys
-
-
-def design_key_template(name: str, trigger_process: int) -> str:
-    """The port-independent form of a design-parameter name.
-
-    Camera processes become {c} and the trigger process {t}; inside the
-    trigger process the camera numbers of "Cam<d>", "CamTrigger<d>" and
-    "CameraControl<d>" become {c} too. Board parameters stay on process 0.
-    """
-    m = DESIGN_PREFIX.match(name)
-    process, path = int(m.group(1)), m.group(2)
-    if process == 0 and path.startswith(BOARD_PATHS):
-        return name
-    path = CAMERA_IN_PATH.sub(r"\1{c}", path)
-    marker = "{t}" if process == trigger_process else "{c}"
-    return f"Device1_Process{marker}_{path}"
-
-
-def instantiate(template: str, port: int, trigger_process: int) -> str:
-    return template.replace("{c}", str(port)).replace("{t}", str(trigger_process))
-
-
-def enumerator_name(template: str) -> str:
-    path = template.split("_", 2)[2].replace("{c}", "").replace("{t}", "")
-    parts = []
-    for part in path.split("_"):
-        part = part.replace("Hysteresis", "Hyst")
-        if part.isupper():
-            part = part[0] + part[1:].lower()
-        parts.append(part[:1].upper() + part[1:])
-    return "".join(parts)
-
-
-def design_keys(templates, path: Path | str) -> dict[str, str]:
-    """Enumerator name to template, sorted by name; refuses two templates on one name."""
-    keys: dict[str, str] = {}
-    for template in templates:
-        key = enumerator_name(template)
-        if keys.get(key, template) != template:
-            raise DescriptionError(
-                path, f"design key {key} would stand for both '{keys[key]}' and '{template}'")
-        keys[key] = template
-    return dict(sorted(keys.items()))
-
-
-def design_key_slots(applet: Applet, path: Path | str) -> dict[str, tuple[int, int]]:
-    """For each key of the applet, the list index of its name on port 0 and port 1 (-1: none)."""
-    index = {name: i for i, (name, _, _) in enumerate(applet.design)}
-    keys = design_keys((design_key_template(n, applet.trigger_process) for n, _, _ in applet.design),
-                       path)
-    slots, reached = {}, set()
-    for key, template in keys.items():
-        slot = tuple(index.get(instantiate(template, port, applet.trigger_process), -1)
-                     if port < applet.ports else -1 for port in (0, 1))
-        reached.update(slot)
-        slots[key] = slot
-    for i, (name, _, _) in enumerate(applet.design):
-        if i not in reached:
-            raise DescriptionError(
-                path, f"[design] parameters[{i}] '{name}': no port reaches it through its design "
-                f"key {enumerator_name(design_key_template(name, applet.trigger_process))}")
-    return slots
-
-
-# ---------------------------------------------------------------------------
 # Configuration files
 
 # The value a configuration file carries by parameter-information kind, for a
@@ -1030,7 +597,7 @@ def config_keys(path: Path, applet: Applet) -> list[ConfigKey]:
         entry = applet.shared.catalogue[name]
         if entry.config is None:
             continue
-        where = f"[sdk] parameters[{i}] '{name}'"
+        where = f"[sdk] index {i} '{name}'"
         handler = entry.handler(applet.scan)
         if handler is None:
             raise DescriptionError(path, f"{where}: a configuration key without a handler for "
