@@ -5,12 +5,12 @@
 #include <string>
 
 #include "core/FgQdxWrapperImpl.h"
-#include "handlers/Status.h"
 #include "hapsvc.h"
 #include "platform/Environment.h"
 #include "platform/FileNames.h"
 #include "qvex/fg_applet.h"
 #include "registry/AppletDescription.h"
+#include "registry/Status.h"
 
 using qvex::FgQdxWrapper;
 using qvex::FgQdxWrapperImpl;

@@ -24,15 +24,13 @@ void resolve(const DynamicLibrary& library, const char* name, Function& entry) {
 }  // namespace
 
 WrapperState::WrapperState(std::int32_t portCount)
-    : functions(std::make_unique<RuntimeFunctionTable>()),
-      parameterInfo(std::make_unique<ParameterInfoTable>(portCount)) {}
+    : parameterInfo(std::make_unique<ParameterInfoTable>(portCount)) {}
 
 WrapperState::~WrapperState() {
     runtimeModule.reset();
     if (imageHandle != nullptr) {
         hapRelease(imageHandle);
     }
-    functions.reset();
     parameterInfo.reset();
 }
 
@@ -60,7 +58,8 @@ std::int32_t FgQdxWrapper::bindRuntime(const char* libraryName) {
         logLine(6, std::string("error opening dll '") + libraryName + "'");
         return setLastError(FG_ERROR_RUNTIME_UNAVAILABLE);
     }
-    auto& t = *state_.functions;
+    auto& r = state_.runtime;
+    auto& t = r.functions;
     resolve(*library, "Fg_getAppletId", t.getAppletId);
     resolve(*library, "Fg_setParameter", t.setParameter);
     resolve(*library, "Fg_setParameterWithType", t.setParameterWithType);
@@ -88,13 +87,13 @@ std::int32_t FgQdxWrapper::bindRuntime(const char* libraryName) {
     resolve(*library, "Shad_GetAccess", t.shadGetAccess);
     resolve(*library, "Shad_FreeAccess", t.shadFreeAccess);
     resolve(*library, "Shad_WriteActLine", t.shadWriteActLine);
-    resolve(*library, "Fg_getParameterIdByName", state_.getParameterIdByName);
+    resolve(*library, "Fg_getParameterIdByName", r.getParameterIdByName);
     state_.runtimeModule = std::move(library);
 
     // Every design-parameter access goes through these without a presence
     // check, so a runtime without them cannot serve an applet at all.
     const std::pair<const char*, bool> required[] = {
-        {"Fg_getParameterIdByName", state_.getParameterIdByName != nullptr},
+        {"Fg_getParameterIdByName", r.getParameterIdByName != nullptr},
         {"Fg_setParameterWithType", t.setParameterWithType != nullptr},
         {"Fg_getParameterWithType", t.getParameterWithType != nullptr},
         {"Fg_freeParameterStringWithType", t.freeParameterStringWithType != nullptr},
@@ -111,18 +110,19 @@ std::int32_t FgQdxWrapper::bindRuntime(const char* libraryName) {
 std::int32_t FgQdxWrapper::initRuntimeHandle(const std::string& imageName, std::int32_t boardIndex,
                                              void* imageHandle, std::int32_t flags) {
     const auto& library = *state_.runtimeModule;
-    resolve(library, "Fg_InitHandleSlaveAware", state_.initHandleSlaveAware);
-    resolve(library, "Fg_InitHandle", state_.initHandle);
-    resolve(library, "Fg_getLastErrorNumber", state_.getLastErrorNumber);
-    if (state_.initHandleSlaveAware == nullptr && state_.initHandle == nullptr) {
+    auto& r = state_.runtime;
+    resolve(library, "Fg_InitHandleSlaveAware", r.initHandleSlaveAware);
+    resolve(library, "Fg_InitHandle", r.initHandle);
+    resolve(library, "Fg_getLastErrorNumber", r.getLastErrorNumber);
+    if (r.initHandleSlaveAware == nullptr && r.initHandle == nullptr) {
         logLine(6, "cannot resolve function 'Fg_InitHandle' and/or 'Fg_InitHandleSlaveAware'");
         return setLastError(FG_ERROR_RUNTIME_UNAVAILABLE);
     }
-    const bool slaveAware = state_.initHandleSlaveAware != nullptr;
-    state_.runtimeHandle =
-        slaveAware ? state_.initHandleSlaveAware(imageName.c_str(), boardIndex, imageHandle, flags)
-                   : state_.initHandle(imageName.c_str(), boardIndex, imageHandle);
-    if (state_.runtimeHandle != nullptr) {
+    const bool slaveAware = r.initHandleSlaveAware != nullptr;
+    r.handle = slaveAware
+                   ? r.initHandleSlaveAware(imageName.c_str(), boardIndex, imageHandle, flags)
+                   : r.initHandle(imageName.c_str(), boardIndex, imageHandle);
+    if (r.handle != nullptr) {
         lastBoardIndex(boardIndex);
         lastHapHandle(imageHandle);
         return 0;
@@ -130,8 +130,8 @@ std::int32_t FgQdxWrapper::initRuntimeHandle(const std::string& imageName, std::
     logLine(5, std::string(slaveAware ? "error calling 'Fg_InitHandleSlaveAware' (hapName = '"
                                       : "error calling 'Fg_InitHandle' (hapName = '") +
                    imageName + "')");
-    std::int32_t code = state_.getLastErrorNumber != nullptr ? state_.getLastErrorNumber(nullptr)
-                                                             : FG_ERROR_HAP_NOT_OPENED;
+    std::int32_t code =
+        r.getLastErrorNumber != nullptr ? r.getLastErrorNumber(nullptr) : FG_ERROR_HAP_NOT_OPENED;
     // Without a handle nothing can work; a runtime that reports no error for
     // that still must not let start-up succeed.
     if (code >= 0) {
@@ -145,52 +145,13 @@ void FgQdxWrapper::setBoardAndHap(std::int32_t boardIndex, void* imageHandle) {
     state_.imageHandle = imageHandle;
 }
 
-std::int32_t FgQdxWrapper::designParameterIdByName(const char* name) {
-    return state_.getParameterIdByName(state_.runtimeHandle, name);
-}
-
-std::int32_t FgQdxWrapper::runtimeSetParameterWithType(std::int32_t id, const void* value,
-                                                       std::uint32_t dmaIndex,
-                                                       std::int32_t typeCode) {
-    return state_.functions->setParameterWithType(state_.runtimeHandle, id, value, dmaIndex,
-                                                  typeCode);
-}
-
-std::int32_t FgQdxWrapper::runtimeGetParameterWithType(std::int32_t id, void* value,
-                                                       std::uint32_t dmaIndex,
-                                                       std::int32_t typeCode) {
-    return state_.functions->getParameterWithType(state_.runtimeHandle, id, value, dmaIndex,
-                                                  typeCode);
-}
-
-std::int32_t FgQdxWrapper::runtimeFreeParameterStringWithType(std::int32_t id, void* value,
-                                                              std::uint32_t dmaIndex,
-                                                              std::int32_t typeCode) {
-    return state_.functions->freeParameterStringWithType(state_.runtimeHandle, id, value, dmaIndex,
-                                                         typeCode);
-}
-
-ParameterInfoNode* FgQdxWrapper::runtimeGetParameterInfo() {
-    // The runtime's tree is optional: without the function there is none.
-    if (state_.functions->getParameterInfo == nullptr) {
-        return nullptr;
-    }
-    return state_.functions->getParameterInfo(state_.runtimeHandle, 0);
-}
-
-std::int32_t FgQdxWrapper::runtimeGetLastErrorNumber() {
-    if (state_.functions->getLastErrorNumber == nullptr || state_.runtimeHandle == nullptr) {
-        return FG_ERROR_NOT_AVAILABLE;
-    }
-    return state_.functions->getLastErrorNumber(state_.runtimeHandle);
-}
-
 std::int32_t FgQdxWrapper::freeRuntimeHandle() {
-    if (state_.functions->freeGrabber == nullptr || state_.runtimeHandle == nullptr) {
+    auto& r = state_.runtime;
+    if (r.functions.freeGrabber == nullptr || r.handle == nullptr) {
         return 0;
     }
-    const auto result = state_.functions->freeGrabber(state_.runtimeHandle);
-    state_.runtimeHandle = nullptr;
+    const auto result = r.functions.freeGrabber(r.handle);
+    r.handle = nullptr;
     return result;
 }
 

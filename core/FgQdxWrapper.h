@@ -78,16 +78,8 @@ public:
                                    void* imageHandle, std::int32_t flags);
     void setBoardAndHap(std::int32_t boardIndex, void* imageHandle);
 
-    // Runtime access; the runtime handle goes first in every call.
-    std::int32_t designParameterIdByName(const char* name);
-    std::int32_t runtimeSetParameterWithType(std::int32_t id, const void* value,
-                                             std::uint32_t dmaIndex, std::int32_t typeCode);
-    std::int32_t runtimeGetParameterWithType(std::int32_t id, void* value, std::uint32_t dmaIndex,
-                                             std::int32_t typeCode);
-    std::int32_t runtimeFreeParameterStringWithType(std::int32_t id, void* value,
-                                                    std::uint32_t dmaIndex, std::int32_t typeCode);
-    ParameterInfoNode* runtimeGetParameterInfo();
-    std::int32_t runtimeGetLastErrorNumber();
+    // The runtime as start-up bound it.
+    const Runtime& runtime() const { return state_.runtime; }
     // The forwarding rule of the acquisition, status, applet-id exports.
     template <typename Function, typename... Args>
     std::int32_t forward(Function RuntimeFunctionTable::*entry, Args... args);
@@ -95,8 +87,8 @@ public:
     // runtime's result, or 0 when it was not called.
     std::int32_t freeRuntimeHandle();
 
-    const RuntimeFunctionTable& getRuntimeFunctions() const { return *state_.functions; }
-    RuntimeHandle getRuntimeHandle() const { return state_.runtimeHandle; }
+    const RuntimeFunctionTable& getRuntimeFunctions() const { return state_.runtime.functions; }
+    RuntimeHandle getRuntimeHandle() const { return state_.runtime.handle; }
     void* getHapHandle() const { return state_.imageHandle; }
     std::int32_t getBoardIndex() const { return state_.boardIndex; }
     ParameterInfoTable& getParameterInfoTable() { return *state_.parameterInfo; }
@@ -122,12 +114,13 @@ private:
 
 template <typename Function, typename... Args>
 std::int32_t FgQdxWrapper::forward(Function RuntimeFunctionTable::*entry, Args... args) {
-    const auto function = (*state_.functions).*entry;
-    if (function == nullptr || state_.runtimeHandle == nullptr) {
+    const auto& r = state_.runtime;
+    const auto function = r.functions.*entry;
+    if (function == nullptr || r.handle == nullptr) {
         return setLastError(FG_ERROR_NOT_AVAILABLE);
     }
-    const std::int32_t result = function(state_.runtimeHandle, args...);
-    setLastError(result < 0 ? runtimeGetLastErrorNumber() : 0);
+    const std::int32_t result = function(r.handle, args...);
+    setLastError(result < 0 ? r.lastErrorNumber() : 0);
     return result;
 }
 

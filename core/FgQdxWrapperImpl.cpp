@@ -6,11 +6,10 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "handlers/Configuration.h"
 #include "handlers/Defaults.h"
 #include "handlers/Dispatch.h"
-#include "handlers/Status.h"
-#include "handlers/debug/Debug.h"
-#include "handlers/trigger/AreaTrigger.h"
+#include "handlers/Start.h"
 #include "hapsvc.h"
 #include "info/BuildParameterInfo.h"
 #include "info/DebugParameterInfo.h"
@@ -22,6 +21,7 @@
 #include "qvex_hw.h"
 #include "registry/Registry.h"
 #include "registry/SdkId.h"
+#include "registry/Status.h"
 
 namespace qvex {
 
@@ -35,7 +35,11 @@ void libraryAnchor() {}
 }  // namespace
 
 FgQdxWrapperImpl::FgQdxWrapperImpl(const applet::AppletDescription& description)
-    : FgQdxWrapper(description.portCount), description_(description), store_(true, false) {
+    : FgQdxWrapper(description.portCount),
+      description_(description),
+      store_(true, false),
+      design_(description, runtime()),
+      context_{description_, registry_, families_, design_, parameterNodes_, *this} {
     const auto dra = templates::platform::environmentValue("QVEX_ENABLE_DRA");
     setRegisterAccess(dra.has_value() && templates::platform::isYesValue(*dra));
     // Section names and keys of "inspect.conf" must match in case.
@@ -43,43 +47,7 @@ FgQdxWrapperImpl::FgQdxWrapperImpl(const applet::AppletDescription& description)
     store_.setSectioned(true);
     store_.setCaseSensitive(true);
     locateInspectConfiguration();
-    designIds_.assign(description_.designParameters.size(), 0);
-    initialiseRecords();
-}
-
-void FgQdxWrapperImpl::initialiseRecords() {
-    const auto ports = static_cast<std::size_t>(description_.portCount);
-    records_.resize(ports);
-    portStates_.resize(ports);
-    for (std::size_t port = 0; port < ports; ++port) {
-        auto& r = records_[port];
-        // The tables are allocated at their first write.
-        if (description_.colour == applet::ColourMode::Gray) {
-            r.lutValue.reset(description_.lutEntries);
-        } else {
-            r.lutValueRed.reset(description_.lutEntries);
-            r.lutValueGreen.reset(description_.lutEntries);
-            r.lutValueBlue.reset(description_.lutEntries);
-        }
-        description_.recordStarts(r, static_cast<std::uint32_t>(port));
-        portStates_[port].simulator.simMaxPixelRate = description_.cameraSimulator.maxPixelRate;
-    }
-    // The line applets' board outputs start as the first port's fields do.
-    const auto& first = records_.front();
-    auto routing = shared_.lineRouting.begin();
-    const auto copy = [&](const auto& sources, const auto& polarities) {
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-            *routing++ = {sources[i], polarities[i]};
-        }
-    };
-    copy(first.triggerOutGpoSource, first.triggerOutGpoPolarity);
-    copy(first.triggerOutFrontGpoSource, first.triggerOutFrontGpoPolarity);
-    copy(first.signalAnalyzerSource, first.signalAnalyzerPolarity);
-    copy(first.customSignalEventSource, first.customSignalEventPolarity);
-    // The area applets' board output words start as port 0's fields do.
-    if (description_.scan == applet::ScanType::Area) {
-        handlers::resetSharedOutputSelects(*this);
-    }
+    handlers::startRecords(families_, description_);
 }
 
 FgQdxWrapperImpl::~FgQdxWrapperImpl() noexcept(false) {
@@ -164,15 +132,13 @@ std::int32_t FgQdxWrapperImpl::setParameterWithType(std::int32_t id, const void*
                                                     std::uint32_t dmaIndex, std::int32_t typeCode) {
     return route(
         id, value,
-        [&](std::int32_t designId) {
-            return runtimeSetParameterWithType(designId, value, dmaIndex, typeCode);
-        },
+        [&](std::int32_t designId) { return runtime().set(designId, value, dmaIndex, typeCode); },
         [&](std::uint32_t registerId) { return writeRegister(registerId, value, typeCode); },
         [&] {
             // Setters change limits and access of the parameter information;
             // the XML writer never sees a half-changed record.
             const std::lock_guard<ParameterInfoLock> info(getParameterInfoLock());
-            return handlers::dispatchSet(*this, id, value, dmaIndex, typeCode);
+            return handlers::dispatchSet(context_, id, value, dmaIndex, typeCode);
         });
 }
 
@@ -180,12 +146,10 @@ std::int32_t FgQdxWrapperImpl::getParameterWithType(std::int32_t id, void* value
                                                     std::uint32_t dmaIndex, std::int32_t typeCode) {
     return route(
         id, value,
-        [&](std::int32_t designId) {
-            return runtimeGetParameterWithType(designId, value, dmaIndex, typeCode);
-        },
+        [&](std::int32_t designId) { return runtime().get(designId, value, dmaIndex, typeCode); },
         [&](std::uint32_t registerId) { return readRegister(registerId, value, typeCode); },
         [&] {
-            handlers::dispatchGet(*this, id, value, dmaIndex, typeCode);
+            handlers::dispatchGet(context_, id, value, dmaIndex, typeCode);
             return Status{0};
         });
 }
@@ -244,8 +208,8 @@ std::int32_t FgQdxWrapperImpl::freeParameterStringWithType(std::int32_t id, void
                                                            std::uint32_t dmaIndex,
                                                            std::int32_t typeCode) {
     if (id > QVEX_DESIGN_ID_BASE) {
-        return setLastError(runtimeFreeParameterStringWithType(id - QVEX_DESIGN_ID_BASE, value,
-                                                               dmaIndex, typeCode));
+        return setLastError(
+            runtime().freeString(id - QVEX_DESIGN_ID_BASE, value, dmaIndex, typeCode));
     }
     // The handed-out set changes under the applet lock, as the getters that
     // fill it run under it.
@@ -255,7 +219,7 @@ std::int32_t FgQdxWrapperImpl::freeParameterStringWithType(std::int32_t id, void
     }
     for (const auto runtimeId : sdk::runtimeServedIds) {
         if (id == runtimeId) {
-            return runtimeFreeParameterStringWithType(id, value, dmaIndex, typeCode);
+            return runtime().freeString(id, value, dmaIndex, typeCode);
         }
     }
     const auto it = handedOut_.find(static_cast<char*>(value));
@@ -349,8 +313,8 @@ registry::RegistryInputs FgQdxWrapperImpl::registryInputs() {
         store_,
         sectionName_,
         registerAccessEnabled(),
-        [this](const char* name) { return designParameterIdByName(name); },
-        [this] { return runtimeGetParameterInfo(); },
+        [this](const char* name) { return runtime().idByName(name); },
+        [this] { return runtime().tree(); },
         [this](std::uint32_t level, const std::string& text) { logLine(level, text); },
     };
 }
@@ -360,7 +324,7 @@ void FgQdxWrapperImpl::initParameterRegistry() {
 }
 
 void FgQdxWrapperImpl::resolveDesignParameterIds() {
-    designIds_ = registry::resolveDesignParameterIds(registryInputs());
+    design_.setIds(registry::resolveDesignParameterIds(registryInputs()));
 }
 
 void FgQdxWrapperImpl::buildParameterInfo() {
@@ -372,50 +336,34 @@ void FgQdxWrapperImpl::buildParameterInfo() {
         }
         if (!registry_.designAccessIds.empty()) {
             addDesignAccessCategory(table, parameterNodes_, registry_.designAccessIds,
-                                    runtimeGetParameterInfo(), port);
+                                    runtime().tree(), port);
         }
     }
 }
 
 void FgQdxWrapperImpl::readDesignDescription() {
-    handlers::readDesignDescription(*this);
+    handlers::startFromDesign(context_);
 }
 
 void FgQdxWrapperImpl::setAllDefaults() {
-    handlers::applyDefaults(*this);
+    handlers::applyDefaults(context_);
 }
 
-// ---- services of the handler families ---------------------------------------------
-
-ParameterInfoNode* FgQdxWrapperImpl::parameterNode(std::uint32_t port, std::int32_t id) {
-    return parameterNodes_.find(static_cast<std::int32_t>(port), id);
+// Configuration files: the port sections under the applet lock, and the lock
+// of the parameter information, whose limits and access the setters change
+// as in the set entry.
+void FgQdxWrapperImpl::saveConfiguration(Fg_ConfigFileParser& parser) {
+    CriticalSectionGuard guard(&lock_);
+    handlers::saveConfiguration(context_, parser);
 }
 
-std::int32_t FgQdxWrapperImpl::designIdByName(const char* name) {
-    return designParameterIdByName(name);
+bool FgQdxWrapperImpl::loadConfiguration(Fg_ConfigFileParser& parser) {
+    CriticalSectionGuard guard(&lock_);
+    const std::lock_guard<ParameterInfoLock> info(getParameterInfoLock());
+    return handlers::loadConfiguration(context_, parser);
 }
 
-std::int32_t FgQdxWrapperImpl::runtimeSetParameter(std::int32_t id, const void* value,
-                                                   std::uint32_t dmaIndex, std::int32_t typeCode) {
-    return runtimeSetParameterWithType(id, value, dmaIndex, typeCode);
-}
-
-std::int32_t FgQdxWrapperImpl::runtimeGetParameter(std::int32_t id, void* value,
-                                                   std::uint32_t dmaIndex, std::int32_t typeCode) {
-    return runtimeGetParameterWithType(id, value, dmaIndex, typeCode);
-}
-
-const ParameterInfoNode* FgQdxWrapperImpl::runtimeParameterInfo() {
-    return runtimeGetParameterInfo();
-}
-
-std::int32_t FgQdxWrapperImpl::runtimeSaveConfig(const char* fileName) {
-    const auto save = getRuntimeFunctions().saveConfig;
-    if (save == nullptr || getRuntimeHandle() == nullptr) {
-        return FG_ERROR_NOT_AVAILABLE;
-    }
-    return save(getRuntimeHandle(), fileName);
-}
+// ---- what is the applet object's own ------------------------------------------------
 
 void FgQdxWrapperImpl::sleep(const templates::platform::Duration& duration) {
     if (sleeper_) {

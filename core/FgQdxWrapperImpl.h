@@ -1,8 +1,10 @@
 // The applet object: one per opened applet. It holds every piece of
 // per-instance state, supplies the applet-specific operations of the
-// interface from the applet's description, and offers the handler families
-// its services (design access, records, parameter information, runtime,
-// logging). The families themselves live in handlers/ and linescan/.
+// interface from the applet's description, and wires the handler families
+// (handlers/, linescan/) to the exports, start-up and the lock: it gathers
+// their context (its description, registry, the families' state, the design
+// binding, the parameter-information records) and offers them what is its
+// own (text hand-out, waits, its logger).
 #pragma once
 
 #include <cstdint>
@@ -15,10 +17,11 @@
 #include "core/FgQdxWrapper.h"
 #include "handlers/Port.h"
 #include "info/ParameterInfoTable.h"
-#include "info/ParameterNodeIndex.h"
 #include "platform/ConfigStore.h"
 #include "platform/GenericLock.h"
 #include "registry/AppletDescription.h"
+#include "registry/DesignBinding.h"
+#include "registry/ParameterNodeIndex.h"
 #include "registry/ParameterRegistry.h"
 #include "registry/Registry.h"
 
@@ -64,52 +67,31 @@ public:
     void readDesignDescription();
     void setAllDefaults();
 
-    // The services of the handler families.
-    const applet::AppletDescription& description() const override { return description_; }
-    const ParameterRegistry& registry() const override { return registry_; }
-    PortParameters& record(std::uint32_t port) override { return records_[port]; }
-    handlers::PortState& portState(std::uint32_t port) override { return portStates_[port]; }
-    handlers::SharedState& sharedState() override { return shared_; }
-    void writeDesign(applet::DesignKey key, std::uint32_t port, const void* value,
-                     std::int32_t typeCode) override;
-    void readDesign(applet::DesignKey key, std::uint32_t port, void* value) override;
-    bool hasDesignParameter(applet::DesignKey key, std::uint32_t port) const override;
-    std::int32_t designIdByName(const char* name) override;
-    std::int32_t runtimeSetParameter(std::int32_t id, const void* value, std::uint32_t dmaIndex,
-                                     std::int32_t typeCode) override;
-    std::int32_t runtimeGetParameter(std::int32_t id, void* value, std::uint32_t dmaIndex,
-                                     std::int32_t typeCode) override;
-    const ParameterInfoNode* runtimeParameterInfo() override;
-    std::int32_t runtimeSaveConfig(const char* fileName) override;
+    // What the families work on.
+    const applet::AppletDescription& description() const { return description_; }
+    const ParameterRegistry& registry() const { return registry_; }
+    PortRecord& record(std::uint32_t port) { return families_.records[port]; }
+    handlers::PortState& portState(std::uint32_t port) { return families_.ports[port]; }
+    handlers::SharedState& sharedState() { return families_.shared; }
+    DesignBinding& design() { return design_; }
+    ParameterInfoNode* parameterNode(std::uint32_t port, std::int32_t id) {
+        return parameterNodes_.find(static_cast<std::int32_t>(port), id);
+    }
+    // A port's context for the handler families; the port must exist.
+    handlers::Port port(std::uint32_t index) { return handlers::portOf(context_, index); }
+
+    // What is the applet object's own.
     void sleep(const templates::platform::Duration& duration) override;
     // Replaces the waits of the handlers (engine tests record them); null
     // restores preciseSleep.
     void setSleeper(std::function<void(const templates::platform::Duration&)> sleeper) {
         sleeper_ = std::move(sleeper);
     }
-    ParameterInfoNode* parameterNode(std::uint32_t port, std::int32_t id) override;
     bool logEnabled(std::uint32_t level) override;
     void log(std::uint32_t level, const std::string& text) override;
     void handOutText(const std::function<void(char*, std::size_t)>& fill,
                      void* callerPointer) override;
 
-    // A port's context for the handler families; the port must exist.
-    handlers::Port port(std::uint32_t index) { return handlers::portOf(*this, index); }
-
-    // The design-parameter accessors: one runtime call by the id resolved at
-    // start-up, with the port as DMA index and the parameter's own type code
-    // unless one is given. A refused access throws the runtime's status when
-    // throwOnError is set; a null value throws -2070 without a call.
-    void writeDesign(applet::DesignKey key, std::uint32_t port, const void* value,
-                     bool throwOnError = true);
-    void writeDesign(applet::DesignKey key, std::uint32_t port, const void* value,
-                     std::int32_t typeCode, bool throwOnError);
-    void readDesign(applet::DesignKey key, std::uint32_t port, void* value, bool throwOnError);
-    // The list entry of a key on a port; throws -2070 when the applet has none.
-    const applet::DesignParameterDef& designParameter(applet::DesignKey key,
-                                                      std::uint32_t port) const;
-    std::int32_t designId(applet::DesignKey key, std::uint32_t port) const;
-    const std::vector<std::int32_t>& designIds() const { return designIds_; }
     const std::string& moduleSectionName() const { return sectionName_; }
     templates::platform::ConfigStore& configStore() { return store_; }
 
@@ -121,7 +103,6 @@ private:
     std::int32_t readRegister(std::uint32_t registerId, void* value, std::int32_t typeCode);
     void locateInspectConfiguration();
     registry::RegistryInputs registryInputs();
-    void initialiseRecords();
     // Hands out a copy of a text for type code 22; the caller's text-pointer
     // variable receives its address.
     void handOutCopy(const char* text, void* callerPointer);
@@ -133,13 +114,12 @@ private:
     std::string sectionName_;
     std::set<char*> handedOut_;
     std::unique_ptr<char[]> scratch_;
-    std::vector<std::int32_t> designIds_;
-    std::vector<PortParameters> records_;
-    std::vector<handlers::PortState> portStates_;
-    handlers::SharedState shared_;
+    handlers::AppletState families_;
     ParameterRegistry registry_;
+    DesignBinding design_;
     // Filled by buildParameterInfo; the records belong to the table.
     ParameterNodeIndex parameterNodes_;
+    handlers::Context context_;
     std::function<void(const templates::platform::Duration&)> sleeper_;
 };
 

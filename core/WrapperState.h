@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/RuntimeFunctionTable.h"
 #include "info/ParameterInfoTable.h"
+#include "registry/Runtime.h"
 
 namespace qvex::templates::platform {
 class DynamicLibrary;
@@ -35,15 +35,10 @@ struct WrapperState {
     WrapperState(const WrapperState&) = delete;
     WrapperState& operator=(const WrapperState&) = delete;
 
-    std::unique_ptr<RuntimeFunctionTable> functions;
-    RuntimeHandle runtimeHandle = nullptr;
+    Runtime runtime;
     std::int32_t boardIndex = 0;
     void* imageHandle = nullptr;
     std::unique_ptr<templates::platform::DynamicLibrary> runtimeModule;
-    runtime::InitHandleSlaveAware initHandleSlaveAware = nullptr;
-    runtime::InitHandle initHandle = nullptr;
-    runtime::GetParameterIdByName getParameterIdByName = nullptr;
-    runtime::GetLastErrorNumber getLastErrorNumber = nullptr;
     std::unique_ptr<ParameterInfoTable> parameterInfo;
     LastErrorCell lastError;
 };

@@ -6,9 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <variant>
 
-#include "handlers/Status.h"
+#include "registry/Status.h"
 
 namespace qvex::handlers {
 
@@ -44,5 +45,37 @@ struct HandlerBinding {
     Setter setArray{};
     Getter getArray{};
 };
+
+inline bool present(const Setter& s) {
+    return !std::holds_alternative<std::monostate>(s);
+}
+inline bool present(const Getter& g) {
+    return !std::holds_alternative<std::monostate>(g);
+}
+
+// ---- the one way to call a binding ------------------------------------------
+// The set and get entries, the start-up defaults and configuration files all
+// call bindings through these two.
+
+// A value on its way to a setter: an integer, a double, a text or a record.
+using Value = std::variant<std::int32_t, std::int64_t, double, const char*, const void*>;
+
+// Runs a setter with a value. Each form takes a value of its own kind, and
+// these conversions: a 32-bit setter takes a 64-bit integer's low word; a
+// 64-bit setter takes either integer as its 64-bit two's complement; a double
+// setter takes either integer as its nearest double. Any other value is
+// -2070 without a call; no setter at all is -12.
+Status set(Port& p, const Setter& setter, const Value& value, bool throwOnError);
+
+// The setter form that reads a caller's value: the 32-bit and 64-bit forms
+// and the double read their width of memory (it may be unaligned), the text
+// and record forms take the address itself.
+Value valueAt(const Setter& setter, const void* memory);
+
+// Runs a getter into a caller's memory: a number form starts from the value
+// the memory holds (a getter may leave its output as it is) and writes its
+// own width back; a text form writes at most `room` characters with its end;
+// a record form gets the memory itself. No getter at all raises -2070.
+void get(Port& p, const Getter& getter, void* memory, std::size_t room);
 
 }  // namespace qvex::handlers

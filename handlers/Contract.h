@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "handlers/Port.h"
-#include "handlers/Status.h"
 #include "handlers/ValueTable.h"
 #include "qvex/fg_records.h"
+#include "registry/Status.h"
 
 namespace qvex::handlers {
 
@@ -88,8 +88,8 @@ void copyCached(const T& value, T* out) {
 // setter cached.
 template <auto Field>
 void getCached(Port& p,
-               std::remove_reference_t<decltype(std::declval<PortParameters&>().*Field)>* out) {
-    copyCached(p.values.*Field, out);
+               std::remove_reference_t<decltype(std::declval<PortRecord&>().*Field)>* out) {
+    copyCached(p.record.*Field, out);
 }
 
 }  // namespace qvex::handlers

@@ -9,6 +9,6 @@ namespace qvex::handlers {
 // Calls every default's setter, port 0's list first, with throwOnError false:
 // a setter that refuses its value keeps its old one and the list goes on. A
 // refusal is logged at level 4.
-void applyDefaults(AppletServices& applet);
+void applyDefaults(Context& context);
 
 }  // namespace qvex::handlers

@@ -6,18 +6,18 @@
 #include <cstdint>
 
 #include "handlers/Port.h"
-#include "handlers/Status.h"
+#include "registry/Status.h"
 
 namespace qvex::handlers {
 
 // The design process of a port; -2070 for an index that is no port.
-Status portProcess(const AppletServices& applet, std::uint32_t dmaIndex, std::int32_t& process);
+Status portProcess(const Context& context, std::uint32_t dmaIndex, std::int32_t& process);
 
 // Both run under the applet lock. The set dispatcher returns the setter's
 // refusal; a failure while applying is thrown, as is every failure of a get.
-Status dispatchSet(AppletServices& applet, std::int32_t id, const void* value,
-                   std::uint32_t dmaIndex, std::int32_t typeCode);
-void dispatchGet(AppletServices& applet, std::int32_t id, void* value, std::uint32_t dmaIndex,
+Status dispatchSet(Context& context, std::int32_t id, const void* value, std::uint32_t dmaIndex,
+                   std::int32_t typeCode);
+void dispatchGet(Context& context, std::int32_t id, void* value, std::uint32_t dmaIndex,
                  std::int32_t typeCode);
 
 }  // namespace qvex::handlers

@@ -37,15 +37,16 @@ struct OutputFormatState {
 // them (the width and line gap raised to whole clocks), its pixel rate and
 // the frame rate last computed by a timing change.
 struct SimulatorState {
-    std::uint32_t appliedSimWidth = 1024;
+    std::uint32_t appliedSimWidth = 0;
     std::uint32_t appliedSimLineGap = 0;
     std::uint32_t appliedSimFrameGap = 0;
-    double simMaxPixelRate = 0.0;  // pixels a second; the applet's own, set at construction
-    double simFrameRate = 10.0;
+    double simMaxPixelRate = 0.0;  // pixels a second; the applet's own
+    double simFrameRate = 0.0;
 };
 
+// Start values come from the families' start steps (handlers/Start.cpp).
 struct PortState {
-    std::int32_t bayerOrder = 2;  // the Bayer order last applied (Bayer applets)
+    std::int32_t bayerOrder = 0;  // the Bayer order last applied (Bayer applets)
     SimulatorState simulator;
     OutputFormatState outputFormat;
     std::vector<DebugEntry> debugEntries;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "handlers/Status.h"
+#include "registry/Status.h"
 
 namespace qvex::handlers {
 
@@ -36,44 +36,16 @@ const applet::DesignParameterDef& listEntry(const applet::AppletDescription& d,
 
 }  // namespace
 
-PortParameters& Rehearsal::record(std::uint32_t port) {
-    auto it = records_.find(port);
-    if (it == records_.end()) {
-        it = records_.emplace(port, applet_.record(port)).first;
-    }
-    return it->second;
-}
+Rehearsal::Rehearsal(Context& context)
+    : state_(context.state),
+      design_(context.description, context.design),
+      nodes_(context.nodes),
+      services_(context.services),
+      context_{context.description, context.registry, state_, design_, nodes_, services_} {}
 
-PortState& Rehearsal::portState(std::uint32_t port) {
-    auto it = states_.find(port);
-    if (it == states_.end()) {
-        it = states_.emplace(port, applet_.portState(port)).first;
-    }
-    return it->second;
-}
-
-SharedState& Rehearsal::sharedState() {
-    if (!shared_) {
-        shared_ = applet_.sharedState();
-    }
-    return *shared_;
-}
-
-ParameterInfoNode* Rehearsal::parameterNode(std::uint32_t port, std::int32_t id) {
-    const auto key = std::make_pair(port, id);
-    if (auto it = nodes_.find(key); it != nodes_.end()) {
-        return &it->second;
-    }
-    const ParameterInfoNode* node = applet_.parameterNode(port, id);
-    if (node == nullptr) {
-        return nullptr;
-    }
-    return &nodes_.emplace(key, *node).first->second;
-}
-
-void Rehearsal::writeDesign(applet::DesignKey key, std::uint32_t port, const void* value,
-                            std::int32_t typeCode) {
-    const auto& entry = listEntry(description(), key, port);
+void Rehearsal::HeldDesign::write(applet::DesignKey key, std::uint32_t port, const void* value,
+                                  std::int32_t typeCode) {
+    const auto& entry = listEntry(description_, key, port);
     if (value == nullptr) {
         raise(FG_ERROR_INVALID_ARGUMENT);
     }
@@ -87,14 +59,26 @@ void Rehearsal::writeDesign(applet::DesignKey key, std::uint32_t port, const voi
     held.size = size;
 }
 
-void Rehearsal::readDesign(applet::DesignKey key, std::uint32_t port, void* value) {
-    const auto& entry = listEntry(description(), key, port);
+void Rehearsal::HeldDesign::read(applet::DesignKey key, std::uint32_t port, void* value) {
+    const auto& entry = listEntry(description_, key, port);
     if (const auto it = held_.find({key, port});
         it != held_.end() && value != nullptr && it->second.size == numberSize(entry.typeCode)) {
         std::memcpy(value, it->second.bytes.data(), it->second.size);
         return;
     }
-    applet_.readDesign(key, port, value);
+    design_.read(key, port, value);
+}
+
+ParameterInfoNode* Rehearsal::NodeCopies::find(std::int32_t port, std::int32_t id) const {
+    const auto key = std::make_pair(port, id);
+    if (auto it = copies_.find(key); it != copies_.end()) {
+        return &it->second;
+    }
+    const ParameterInfoNode* node = nodes_.find(port, id);
+    if (node == nullptr) {
+        return nullptr;
+    }
+    return &copies_.emplace(key, *node).first->second;
 }
 
 }  // namespace qvex::handlers

@@ -13,20 +13,20 @@ namespace {
 
 Status setTimeout(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.timeout, value, throwOnError,
+        p.record.timeout, value, throwOnError,
         // 2 to 2147483646; below 2 wraps to a large unsigned number.
         [&] {
             return static_cast<std::uint32_t>(value) - 2u > 2147483644u ? FG_ERROR_VALUE_NOT_ALLOWED
                                                                         : 0;
         },
         [&] {
-            raiseIfFailed(p.applet.runtimeSetParameter(sdk::FG_TIMEOUT, &value, p.index,
-                                                       FG_PARAM_TYPE_UINT32_T));
+            raiseIfFailed(
+                p.context.design.set(sdk::FG_TIMEOUT, &value, p.index, FG_PARAM_TYPE_UINT32_T));
         });
 }
 
 }  // namespace
 
-constinit const HandlerBinding Timeout{setTimeout, getCached<&PortParameters::timeout>};
+constinit const HandlerBinding Timeout{setTimeout, getCached<&PortRecord::timeout>};
 
 }  // namespace qvex::handlers

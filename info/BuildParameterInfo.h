@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "info/ParameterInfoTable.h"
-#include "info/ParameterNodeIndex.h"
+#include "registry/ParameterNodeIndex.h"
 
 namespace qvex {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "info/ParameterInfoTable.h"
-#include "info/ParameterNodeIndex.h"
+#include "registry/ParameterNodeIndex.h"
 
 namespace qvex {
 

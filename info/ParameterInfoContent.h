@@ -10,8 +10,8 @@
 #include <span>
 
 #include "handlers/ValueTable.h"
-#include "info/ParameterNodeIndex.h"
 #include "qvex/fg_records.h"
+#include "registry/ParameterNodeIndex.h"
 
 namespace qvex::applet {
 

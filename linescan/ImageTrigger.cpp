@@ -43,7 +43,7 @@ constexpr ImageMode kImageModes[] = {
 Status setImgTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
     const ImageMode* mode = modeRow(kImageModes, value);
     return runSetter(
-        p.values.imgTriggerMode, value, throwOnError,
+        p.record.imgTriggerMode, value, throwOnError,
         [&] {
             return mode == nullptr ? FG_ERROR_VALUE_NOT_ALLOWED
                                    : checkPortTable(p, ValueTableId::ImageTriggerMode, value);
@@ -51,8 +51,8 @@ Status setImgTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
         [&] {
             p.writeInt(DesignKey::TriggerTriggerImgTriggerMode, mode->designValue);
             p.writeInt(DesignKey::TriggerTriggerMaxGatedHeight, mode->maxGatedHeight);
-            applyLineScanHeight(p, static_cast<std::uint32_t>(p.values.yOffset),
-                                static_cast<std::uint32_t>(p.values.height), value);
+            applyLineScanHeight(p, static_cast<std::uint32_t>(p.record.yOffset),
+                                static_cast<std::uint32_t>(p.record.height), value);
         },
         [&] {
             // The access follows only a mode the design took.
@@ -63,14 +63,14 @@ Status setImgTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
 
 Status setImgTriggerAsyncHeight(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.imgTriggerAsyncHeight, value, throwOnError,
+        p.record.imgTriggerAsyncHeight, value, throwOnError,
         [&] { return checkRange(static_cast<std::uint32_t>(value), 1u, kMaxAsyncHeight); },
         [&] {
             // Other modes take it when they change to this one.
-            if (p.values.imgTriggerMode == kAsyncMultiFrame) {
+            if (p.record.imgTriggerMode == kAsyncMultiFrame) {
                 p.writeInt(DesignKey::TriggerTriggerYOffset, 0);
                 p.writeInt(DesignKey::TriggerTriggerYLength, value);
-                p.writeInt(DesignKey::TriggerTriggerYOffset, p.values.yOffset);
+                p.writeInt(DesignKey::TriggerTriggerYOffset, p.record.yOffset);
             }
         });
 }
@@ -78,7 +78,7 @@ Status setImgTriggerAsyncHeight(Port& p, std::int32_t value, bool throwOnError) 
 Status setImgTriggerInSrc(Port& p, std::int32_t value, bool throwOnError) {
     const bool software = value == kSoftwareTrigger;
     return runSetter(
-        p.values.imgTriggerInSrc, value, throwOnError,
+        p.record.imgTriggerInSrc, value, throwOnError,
         [&] { return checkPortTable(p, ValueTableId::ImageTriggerSource, value); },
         [&] {
             p.writeInt(DesignKey::TriggerTriggerImgTrgInSource, software ? 4 : 2);
@@ -89,14 +89,14 @@ Status setImgTriggerInSrc(Port& p, std::int32_t value, bool throwOnError) {
 
 // Only the line input's debouncing sets the shared prescaler.
 Status setImgTriggerDebouncing(Port& p, double value, bool throwOnError) {
-    return setAndWrite(p, p.values.imgTriggerDebouncing, value, throwOnError,
+    return setAndWrite(p, p.record.imgTriggerDebouncing, value, throwOnError,
                        checkRange(value, kMinDebouncing, kMaxDebouncing),
                        DesignKey::TriggerTriggerImgTrgDebouncingTime, value);
 }
 
 }  // namespace
 
-using P = PortParameters;
+using P = PortRecord;
 using K = DesignKey;
 using T = ValueTableId;
 

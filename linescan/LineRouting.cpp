@@ -77,7 +77,7 @@ constexpr ValueTableId sourceTableOf(std::size_t point) {
 }
 
 // The port's cached source or polarity of a routing point.
-std::int32_t& cachedValue(PortParameters& r, std::size_t point, bool source) {
+std::int32_t& cachedValue(PortRecord& r, std::size_t point, bool source) {
     if (point < kFrontGpo) {
         return (source ? r.triggerOutGpoSource : r.triggerOutGpoPolarity)[point];
     }
@@ -130,7 +130,7 @@ SignalSelect mapSignalSource(const Port& p, std::int32_t source, std::int32_t po
 template <std::size_t Point, bool Source>
 Status setRouting(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        cachedValue(p.values, Point, Source), value, throwOnError,
+        cachedValue(p.record, Point, Source), value, throwOnError,
         [&] {
             return checkPortTable(p, Source ? sourceTableOf(Point) : ValueTableId::OutputPolarity,
                                   value);
@@ -138,10 +138,10 @@ Status setRouting(Port& p, std::int32_t value, bool throwOnError) {
         [&] {
             // The partner is the port's own for the camera trigger, the
             // board's for every other point.
-            auto& shared = p.applet.sharedState().lineRouting;
+            auto& shared = p.shared().lineRouting;
             SignalRouting routing;
             if constexpr (Point == kCameraTrigger) {
-                routing = {p.values.triggerCameraSource, p.values.triggerCameraPolarity};
+                routing = {p.record.triggerCameraSource, p.record.triggerCameraPolarity};
             } else {
                 routing = shared[Point];
             }
@@ -160,9 +160,9 @@ template <std::size_t Point, bool Source>
 void getRouting(Port& p, std::int32_t* out) {
     requireOutput(out);
     if constexpr (Point == kCameraTrigger) {
-        *out = cachedValue(p.values, Point, Source);
+        *out = cachedValue(p.record, Point, Source);
     } else {
-        const auto& routing = p.applet.sharedState().lineRouting[Point];
+        const auto& routing = p.shared().lineRouting[Point];
         *out = Source ? routing.source : routing.polarity;
     }
 }
@@ -179,7 +179,7 @@ constexpr bool kPolarity = false;
 // outputs as they are.
 Status setDigioOutput(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.digioOutput, value, throwOnError,
+        p.record.digioOutput, value, throwOnError,
         [&] { return checkRange<std::int64_t>(value, -1, 3); },
         [&] {
             if (value == -1) {
@@ -193,7 +193,7 @@ Status setDigioOutput(Port& p, std::int32_t value, bool throwOnError) {
 // The levels of GPO 3 and 7, or -1 while either carries a signal.
 void getDigioOutput(Port& p, std::int32_t* out) {
     requireOutput(out);
-    const auto& shared = p.applet.sharedState().lineRouting;
+    const auto& shared = p.shared().lineRouting;
     const auto s3 = shared[kGpo3].source;
     const auto s7 = shared[kGpo7].source;
     const auto level = [](std::int32_t s) { return s == kGnd || s == kVcc; };
@@ -202,7 +202,7 @@ void getDigioOutput(Port& p, std::int32_t* out) {
 
 Status setSignalAnalyzerClear(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.signalAnalyzerClear, value, throwOnError,
+        p.record.signalAnalyzerClear, value, throwOnError,
         [&] { return checkPortTable(p, ValueTableId::ApplyCommand, value); },
         [&] {
             p.writeInt(DesignKey::TriggerAnalyzerClearValue, 1);
@@ -278,7 +278,7 @@ constinit const HandlerBinding SignalAnalyzer1PeriodMax = periodReadOut<DesignKe
 constinit const HandlerBinding SignalAnalyzer1PeriodMin = periodReadOut<DesignKey::TriggerAnalyzerAnalyzer1PeriodMin>();
 constinit const HandlerBinding SignalAnalyzer1PulseCount = readOut<DesignKey::TriggerAnalyzerAnalyzer1PulseCountSignalStatus>();
 constinit const HandlerBinding SignalAnalyzerPulseCountDifference{{}, getSignalAnalyzerPulseCountDifference};
-constinit const HandlerBinding SignalAnalyzerClear{setSignalAnalyzerClear, getCached<&PortParameters::signalAnalyzerClear>};
+constinit const HandlerBinding SignalAnalyzerClear{setSignalAnalyzerClear, getCached<&PortRecord::signalAnalyzerClear>};
 // clang-format on
 
 }  // namespace qvex::handlers

@@ -58,8 +58,8 @@ bool exposureWithinPeriod(std::int32_t lineMode) {
 
 void updateLineExposureMax(const Port& p) noexcept {
     updateLimit(p.node(sdk::FG_LINEEXPOSURE), Word::Maximum, [&] {
-        const double period = p.values.linePeriode;
-        if (!exposureWithinPeriod(p.values.lineTriggerMode) || period > kMaxExposure) {
+        const double period = p.record.linePeriode;
+        if (!exposureWithinPeriod(p.record.lineTriggerMode) || period > kMaxExposure) {
             return kMaxExposure;
         }
         return period > DBL_MIN ? period : DBL_MIN;
@@ -68,7 +68,7 @@ void updateLineExposureMax(const Port& p) noexcept {
 
 void updateLineTriggerDelayMax(const Port& p) noexcept {
     updateLimit(p.node(sdk::FG_LINETRIGGERDELAY), Word::Maximum, [&] {
-        const double period = p.values.linePeriode;
+        const double period = p.record.linePeriode;
         return period > DBL_MIN ? period : DBL_MIN;
     });
 }
@@ -83,7 +83,7 @@ std::int32_t accessOf(const Port& p, std::int32_t id) {
 Status setLineTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
     const LineMode* mode = modeRow(kLineModes, value);
     return runSetter(
-        p.values.lineTriggerMode, value, throwOnError,
+        p.record.lineTriggerMode, value, throwOnError,
         [&] {
             return mode == nullptr ? FG_ERROR_VALUE_NOT_ALLOWED
                                    : checkPortTable(p, ValueTableId::LineTriggerMode, value);
@@ -92,7 +92,7 @@ Status setLineTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
         [&] {
             // The access follows only a mode the design took.
             setAccess(p, kLineInputGroup, mode->inputAccess);
-            if (p.values.shaftEncoderOn == 1) {
+            if (p.record.shaftEncoderOn == 1) {
                 setAccess(p, kShaftEncoderGroup, mode->inputAccess);
             }
             updateLineExposureMax(p);
@@ -101,7 +101,7 @@ Status setLineTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
 
 Status setLinePeriode(Port& p, double value, bool throwOnError) {
     return runSetter(
-        p.values.linePeriode, value, throwOnError,
+        p.record.linePeriode, value, throwOnError,
         [&] { return checkRange(value, kMinPeriod, kMaxPeriod); },
         [&] { p.write(DesignKey::TriggerTriggerExsyncPeriod, &value); },
         [&] {
@@ -112,19 +112,19 @@ Status setLinePeriode(Port& p, double value, bool throwOnError) {
 }
 
 Status setLineExposure(Port& p, double value, bool throwOnError) {
-    const double maximum = exposureWithinPeriod(p.values.lineTriggerMode)
-                               ? std::min(p.values.linePeriode, kMaxExposure)
+    const double maximum = exposureWithinPeriod(p.record.lineTriggerMode)
+                               ? std::min(p.record.linePeriode, kMaxExposure)
                                : kMaxExposure;
     return runSetter(
-        p.values.lineExposure, value, throwOnError,
+        p.record.lineExposure, value, throwOnError,
         [&] { return checkRange(value, kMinExposure, maximum); },
         [&] { p.write(DesignKey::TriggerTriggerExsyncExposure, &value); },
         [&] { updateLineExposureMax(p); });
 }
 
 Status setLineTriggerDelay(Port& p, double value, bool throwOnError) {
-    return setAndWrite(p, p.values.lineTriggerDelay, value, throwOnError,
-                       checkRange(value, 0.0, p.values.linePeriode),
+    return setAndWrite(p, p.record.lineTriggerDelay, value, throwOnError,
+                       checkRange(value, 0.0, p.record.linePeriode),
                        DesignKey::TriggerTriggerExsync2Delay, value);
 }
 
@@ -132,7 +132,7 @@ Status setLineTriggerDelay(Port& p, double value, bool throwOnError) {
 
 Status setLineTriggerInSrc(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.lineTriggerInSrc, value, throwOnError,
+        p.record.lineTriggerInSrc, value, throwOnError,
         [&] { return checkPortTable(p, ValueTableId::TriggerInputSource, value); },
         [&] {
             p.writeInt(DesignKey::TriggerTriggerLineTrgInSourceA, 0);
@@ -142,7 +142,7 @@ Status setLineTriggerInSrc(Port& p, std::int32_t value, bool throwOnError) {
 
 Status setLineTriggerDebouncing(Port& p, double value, bool throwOnError) {
     return runSetter(
-        p.values.lineTriggerDebouncing, value, throwOnError,
+        p.record.lineTriggerDebouncing, value, throwOnError,
         [&] { return checkRange(value, kMinDebouncing, kMaxDebouncing); },
         [&] {
             p.write(DesignKey::TriggerTriggerLineTrgDebouncingTime, &value);
@@ -157,7 +157,7 @@ Status setLineTriggerDebouncing(Port& p, double value, bool throwOnError) {
 
 // One pulse per accepted call: no mode, busy or count applies to it here.
 Status setLineSoftwareTriggerPulse(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.sendSoftwareTrigger, value, throwOnError,
+    return setAndWrite(p, p.record.sendSoftwareTrigger, value, throwOnError,
                        checkPortTable(p, ValueTableId::ApplyCommand, value),
                        DesignKey::TriggerTriggerSoftwareTrgPulse, 1);
 }
@@ -167,17 +167,17 @@ Status setLineSoftwareTriggerPulse(Port& p, std::int32_t value, bool throwOnErro
 Status setShaftEncoderOn(Port& p, std::int32_t value, bool throwOnError) {
     const bool on = value == 1;
     return runSetter(
-        p.values.shaftEncoderOn, value, throwOnError,
+        p.record.shaftEncoderOn, value, throwOnError,
         [&] {
             if (const Status s = checkPortTable(p, ValueTableId::OnOff, value)) {
                 return s;
             }
             // A configuration load can leave any filter mode in the record.
-            return on ? checkPortTable(p, ValueTableId::ShaftEncoderMode, p.values.shaftEncoderMode)
+            return on ? checkPortTable(p, ValueTableId::ShaftEncoderMode, p.record.shaftEncoderMode)
                       : 0;
         },
         [&] {
-            p.writeInt(DesignKey::TriggerTriggerEncoderABMode, on ? p.values.shaftEncoderMode : 0);
+            p.writeInt(DesignKey::TriggerTriggerEncoderABMode, on ? p.record.shaftEncoderMode : 0);
         },
         [&] {
             // Switched on, the encoder's settings are as writable as the
@@ -188,11 +188,11 @@ Status setShaftEncoderOn(Port& p, std::int32_t value, bool throwOnError) {
 
 Status setShaftEncoderMode(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.shaftEncoderMode, value, throwOnError,
+        p.record.shaftEncoderMode, value, throwOnError,
         [&] { return checkPortTable(p, ValueTableId::ShaftEncoderMode, value); },
         [&] {
             // An encoder that is off takes the mode when it is switched on.
-            if (p.values.shaftEncoderOn != 0) {
+            if (p.record.shaftEncoderOn != 0) {
                 p.writeInt(DesignKey::TriggerTriggerEncoderABMode, value);
             }
         });
@@ -200,7 +200,7 @@ Status setShaftEncoderMode(Port& p, std::int32_t value, bool throwOnError) {
 
 Status setShaftEncoderInSrc(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.shaftEncoderInSrc, value, throwOnError,
+        p.record.shaftEncoderInSrc, value, throwOnError,
         [&] { return checkPortTable(p, ValueTableId::TriggerInputSource, value); },
         [&] {
             p.writeInt(DesignKey::TriggerTriggerLineTrgInSourceB, 1);
@@ -210,7 +210,7 @@ Status setShaftEncoderInSrc(Port& p, std::int32_t value, bool throwOnError) {
 
 }  // namespace
 
-using P = PortParameters;
+using P = PortRecord;
 using K = DesignKey;
 using T = ValueTableId;
 

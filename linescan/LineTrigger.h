@@ -82,19 +82,19 @@ void readDesignValue(Port& p, T* out) {
 // table, or an unsigned number in a range.
 template <auto Field, applet::ValueTableId Table, applet::DesignKey Key>
 Status setTableValue(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.*Field, value, throwOnError, checkPortTable(p, Table, value),
+    return setAndWrite(p, p.record.*Field, value, throwOnError, checkPortTable(p, Table, value),
                        Key, value);
 }
 template <auto Field, std::uint32_t Minimum, std::uint32_t Maximum, applet::DesignKey Key>
 Status setRangeValue(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.*Field, value, throwOnError,
+    return setAndWrite(p, p.record.*Field, value, throwOnError,
                        checkRange(static_cast<std::uint32_t>(value), Minimum, Maximum), Key, value);
 }
 // An output's polarity, which the design takes as an invert bit: low active
 // is 1.
 template <auto Field, applet::DesignKey Key>
 Status setOutputPolarity(Port& p, std::int32_t value, bool throwOnError) {
-    return setAndWrite(p, p.values.*Field, value, throwOnError,
+    return setAndWrite(p, p.record.*Field, value, throwOnError,
                        checkPortTable(p, applet::ValueTableId::OutputPolarity, value), Key,
                        value == 0 ? 1 : 0);
 }

@@ -13,7 +13,7 @@
 #include "registry/DesignKey.h"  // generated: enum class DesignKey, one per design-parameter template
 
 namespace qvex {
-struct PortParameters;
+struct PortRecord;
 }
 
 namespace qvex::handlers {
@@ -120,7 +120,7 @@ struct ConfigKeyDef {
     ConfigRead read;
     bool optional;  // a load takes a port section without it
     const handlers::HandlerBinding* binding;
-    ConfigField (*field)(PortParameters& record);  // null unless pass 1 reads it
+    ConfigField (*field)(PortRecord& record);  // null unless pass 1 reads it
     ConfigCheck check;
 };
 
@@ -173,7 +173,7 @@ struct AppletDescription {
     std::span<const DispatchRow> dispatch;
     // Sets the start values of a port's record in which the applet differs
     // from the record's own.
-    void (*recordStarts)(PortParameters& record, std::uint32_t port);
+    void (*recordStarts)(PortRecord& record, std::uint32_t port);
     // The start-up defaults of each port, in call order (Std_entry applies
     // them unless flags bit 0 is set).
     std::span<const DefaultValue> defaults[2];

@@ -93,7 +93,7 @@ Status checkDebugSource(const Port& p, std::int32_t index) {
 
 Status setDebugSource(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.debugSource, value, throwOnError, [&] { return checkDebugSource(p, value); },
+        p.record.debugSource, value, throwOnError, [&] { return checkDebugSource(p, value); },
         [&] {
             const auto kind = requireEntry(p).kind;
             if (kind != kInjectModule && kind != kInjectMonitorModule) {
@@ -108,14 +108,14 @@ Status setDebugSource(Port& p, std::int32_t value, bool throwOnError) {
 
 Status setDebugInEnable(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.debugInEnable, value, throwOnError,
+        p.record.debugInEnable, value, throwOnError,
         [&] { return withEntry(p, tableValue(p, ValueTableId::OnOff, value)); },
         [&] { writeModuleInt(p, "_OperationMode", value + 2 * monitoring(p)); });
 }
 
 Status setDebugOutEnable(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.debugOutEnable, value, throwOnError,
+        p.record.debugOutEnable, value, throwOnError,
         [&] { return withEntry(p, tableValue(p, ValueTableId::OnOff, value)); },
         [&] {
             // An injecting module has no output to switch: the value is only kept.
@@ -127,7 +127,7 @@ Status setDebugOutEnable(Port& p, std::int32_t value, bool throwOnError) {
 
 Status setDebugInsert(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.debugInsert, value, throwOnError,
+        p.record.debugInsert, value, throwOnError,
         [&] { return withEntry(p, tableValue(p, ValueTableId::ApplyCommand, value)); },
         [&] {
             injecting(p);  // the module must answer before it is told to insert
@@ -137,14 +137,14 @@ Status setDebugInsert(Port& p, std::int32_t value, bool throwOnError) {
 
 Status setDebugWritePixel(Port& p, std::uint64_t value, bool throwOnError) {
     return runSetter(
-        p.values.debugWritePixel, value, throwOnError,
+        p.record.debugWritePixel, value, throwOnError,
         [&] { return withEntry(p, checkRange(value, std::uint64_t{0}, kWritePixelMax)); },
         [&] { writeModule(p, "_Inject_WritePixel", &value, FG_PARAM_TYPE_UINT64_T); });
 }
 
 Status setDebugWriteFlag(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.debugWriteFlag, value, throwOnError,
+        p.record.debugWriteFlag, value, throwOnError,
         [&] { return withEntry(p, tableValue(p, ValueTableId::WriteFlag, value)); },
         [&] { writeModuleInt(p, "_Inject_WriteFlag", value); });
 }
@@ -159,7 +159,7 @@ Status checkDebugFile(const char* value) {
 Status setDebugFile(Port& p, const char* value, bool throwOnError) {
     std::string text = value == nullptr ? std::string() : std::string(value);
     return runSetter(
-        p.values.debugFile, std::move(text), throwOnError,
+        p.record.debugFile, std::move(text), throwOnError,
         [&] { return withEntry(p, checkDebugFile(value)); },
         [&] { writeModule(p, "_DebugFile", value, FG_PARAM_TYPE_CHAR_PTR); });
 }
@@ -205,14 +205,14 @@ void getDebugReady(Port& p, std::int32_t* out) {
 
 }  // namespace
 
-constinit const HandlerBinding DebugSource{setDebugSource, getCached<&PortParameters::debugSource>};
+constinit const HandlerBinding DebugSource{setDebugSource, getCached<&PortRecord::debugSource>};
 constinit const HandlerBinding DebugInEnable{setDebugInEnable, getDebugInEnable};
 constinit const HandlerBinding DebugOutEnable{setDebugOutEnable, getDebugOutEnable};
-constinit const HandlerBinding DebugInsert{setDebugInsert, getCached<&PortParameters::debugInsert>};
+constinit const HandlerBinding DebugInsert{setDebugInsert, getCached<&PortRecord::debugInsert>};
 constinit const HandlerBinding DebugWritePixel{setDebugWritePixel,
-                                               getCached<&PortParameters::debugWritePixel>};
+                                               getCached<&PortRecord::debugWritePixel>};
 constinit const HandlerBinding DebugWriteFlag{setDebugWriteFlag,
-                                              getCached<&PortParameters::debugWriteFlag>};
+                                              getCached<&PortRecord::debugWriteFlag>};
 constinit const HandlerBinding DebugFile{setDebugFile, getDebugFile};
 constinit const HandlerBinding DebugSourceName{{}, getDebugSourceName};
 constinit const HandlerBinding DebugOutXPos{{}, getMonitored<kXPosition>};

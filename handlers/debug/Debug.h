@@ -8,12 +8,9 @@
 
 namespace qvex::handlers {
 
-// Reads what the design says of each camera process (its debug modules and
-// output-format inputs), gives the ports their design-dependent start values
-// and stops the area applets' camera triggers. Runs once, after the parameter
-// information exists and before the defaults; a failure ends it silently and
-// leaves what it has not reached at the applet's start values.
-void readDesignDescription(AppletServices& applet) noexcept;
+// Start step: the debug modules the port's camera process lists of itself.
+// Raises -2031 at the first text it cannot take.
+void readDebugEntries(const Port& p);
 
 // The first value record of a tree with the design id, depth first, or null.
 const ParameterInfoNode* findDesignTreeNodeById(const ParameterInfoNode* root, std::int32_t id);

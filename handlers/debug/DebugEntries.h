@@ -18,7 +18,7 @@ inline constexpr std::int32_t kInjectMonitorModule = 1;
 // design without debug modules keeps the start index 0 with an empty table).
 inline const DebugEntry* selectedDebugEntry(const Port& p) {
     const auto& entries = p.state.debugEntries;
-    const auto index = p.values.debugSource;
+    const auto index = p.record.debugSource;
     return index >= 0 && static_cast<std::size_t>(index) < entries.size() ? &entries[index]
                                                                           : nullptr;
 }

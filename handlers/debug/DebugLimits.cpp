@@ -50,9 +50,8 @@ void updateDebugOutPixelMax(const Port& p) noexcept {
             return 0;  // only a monitoring source reports pixels
         }
         const auto name = moduleParameter(p, *entry, "_PixelValue");
-        const auto id = p.applet.designIdByName(name.c_str());
-        const auto* node =
-            id < 1 ? nullptr : findDesignTreeNodeById(p.applet.runtimeParameterInfo(), id);
+        const auto id = p.context.design.idByName(name.c_str());
+        const auto* node = id < 1 ? nullptr : findDesignTreeNodeById(p.context.design.tree(), id);
         if (node == nullptr) {
             return 0;
         }

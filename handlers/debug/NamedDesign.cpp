@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "handlers/Status.h"
+#include "registry/Status.h"
 
 namespace qvex::handlers {
 
@@ -12,7 +12,7 @@ std::string processPrefix(std::uint32_t port) {
 }
 
 std::int32_t namedDesignId(const Port& p, const std::string& name) {
-    const std::int32_t id = p.applet.designIdByName(name.c_str());
+    const std::int32_t id = p.context.design.idByName(name.c_str());
     if (id < 1) {
         raise(FG_ERROR_RUNTIME_UNAVAILABLE);
     }
@@ -22,14 +22,14 @@ std::int32_t namedDesignId(const Port& p, const std::string& name) {
 void readNamed(const Port& p, const std::string& name, void* value, std::int32_t typeCode,
                std::uint32_t dmaIndex) {
     const std::int32_t id = namedDesignId(p, name);
-    if (p.applet.runtimeGetParameter(id, value, dmaIndex, typeCode) != 0) {
+    if (p.context.design.get(id, value, dmaIndex, typeCode) != 0) {
         raise(FG_ERROR_RUNTIME_UNAVAILABLE);
     }
 }
 
 void writeNamed(const Port& p, const std::string& name, const void* value, std::int32_t typeCode) {
     const std::int32_t id = namedDesignId(p, name);
-    if (p.applet.runtimeSetParameter(id, value, p.index, typeCode) != 0) {
+    if (p.context.design.set(id, value, p.index, typeCode) != 0) {
         raise(FG_ERROR_RUNTIME_UNAVAILABLE);
     }
 }
@@ -51,6 +51,13 @@ std::string_view DesignText::read(const Port& p, applet::DesignKey key) {
 std::string_view DesignText::text() {
     buffer_[kCharacters] = '\0';
     return buffer_.get();
+}
+
+std::int32_t describedDigit(std::string_view text, std::size_t position) {
+    if (position >= text.size() || text[position] < '0' || text[position] > '9') {
+        raise(FG_ERROR_RUNTIME_UNAVAILABLE);
+    }
+    return text[position] - '0';
 }
 
 void copyText(std::string_view text, char* out, std::size_t room) {

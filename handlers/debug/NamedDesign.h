@@ -49,4 +49,29 @@ private:
 // cut to fit.
 void copyText(std::string_view text, char* out, std::size_t room);
 
+// The texts a camera process says of itself, read by name with the port's
+// DMA index, for the start steps.
+class ProcessTexts {
+public:
+    explicit ProcessTexts(const Port& p) : port_(p), prefix_(processPrefix(p.index)) {}
+
+    std::string_view read(const std::string& name) {
+        return text_.readNamed(port_, prefix_ + name);
+    }
+    std::string_view read(const std::string& name, std::size_t index) {
+        return read(name + std::to_string(index));
+    }
+    const std::string& prefix() const { return prefix_; }
+
+private:
+    const Port& port_;
+    std::string prefix_;
+    DesignText text_;
+};
+
+// A count or a number in such a text is its decimal digits; only one digit
+// makes a count, which also keeps every table within its sixteen places.
+// Raises -2031 for anything else.
+std::int32_t describedDigit(std::string_view text, std::size_t position);
+
 }  // namespace qvex::handlers

@@ -6,6 +6,10 @@
 
 namespace qvex::handlers {
 
+// Start step: the inputs of the output-format stage that the port's camera
+// process lists of itself. Raises -2031 at the first text it cannot take.
+void readOutputFormatInputs(const Port& p);
+
 // The largest custom shift the cached output format leaves.
 void updateCustomBitShiftRightMax(const Port& p) noexcept;
 

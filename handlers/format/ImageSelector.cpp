@@ -19,12 +19,12 @@ constexpr std::uint32_t kLongestPeriod = 256;
 Status setImgSelectPeriod(Port& p, std::int32_t value, bool throwOnError) {
     const auto period = static_cast<std::uint32_t>(value);
     return runSetter(
-        p.values.imgSelectPeriod, value, throwOnError,
+        p.record.imgSelectPeriod, value, throwOnError,
         [&]() -> Status {
             if (period - 1u >= kLongestPeriod) {
                 return FG_ERROR_VALUE_NOT_ALLOWED;
             }
-            return period > static_cast<std::uint32_t>(p.values.imgSelect)
+            return period > static_cast<std::uint32_t>(p.record.imgSelect)
                        ? 0
                        : FG_ERROR_VALUE_NOT_ALLOWED;
         },
@@ -34,12 +34,12 @@ Status setImgSelectPeriod(Port& p, std::int32_t value, bool throwOnError) {
 Status setImgSelect(Port& p, std::int32_t value, bool throwOnError) {
     const auto phase = static_cast<std::uint32_t>(value);
     return runSetter(
-        p.values.imgSelect, value, throwOnError,
+        p.record.imgSelect, value, throwOnError,
         [&]() -> Status {
             if (phase >= kLongestPeriod) {
                 return FG_ERROR_VALUE_NOT_ALLOWED;
             }
-            return phase < static_cast<std::uint32_t>(p.values.imgSelectPeriod)
+            return phase < static_cast<std::uint32_t>(p.record.imgSelectPeriod)
                        ? 0
                        : FG_ERROR_VALUE_NOT_ALLOWED;
         },
@@ -49,7 +49,7 @@ Status setImgSelect(Port& p, std::int32_t value, bool throwOnError) {
 }  // namespace
 
 constinit const HandlerBinding ImgSelectPeriod{setImgSelectPeriod,
-                                               getCached<&PortParameters::imgSelectPeriod>};
-constinit const HandlerBinding ImgSelect{setImgSelect, getCached<&PortParameters::imgSelect>};
+                                               getCached<&PortRecord::imgSelectPeriod>};
+constinit const HandlerBinding ImgSelect{setImgSelect, getCached<&PortRecord::imgSelect>};
 
 }  // namespace qvex::handlers

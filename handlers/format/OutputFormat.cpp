@@ -117,7 +117,7 @@ void applyDynamicShift(const Port& p, std::int32_t customShift, std::int32_t ali
 }
 
 // The custom shift reaches the design only in the custom alignment.
-std::int32_t customShiftInUse(const PortParameters& r) {
+std::int32_t customShiftInUse(const PortRecord& r) {
     return r.bitAlignment == CustomShift ? r.customBitShiftRight : 0;
 }
 
@@ -130,7 +130,7 @@ void switchConverters(const Port& p, std::int32_t format) {
             continue;
         }
         const std::int32_t trash = input.format == format ? 0 : 1;
-        if (p.applet.runtimeSetParameter(input.trashId, &trash, 0, FG_PARAM_TYPE_UINT32_T) != 0) {
+        if (p.context.design.set(input.trashId, &trash, 0, FG_PARAM_TYPE_UINT32_T) != 0) {
             raise(FG_ERROR_RUNTIME_UNAVAILABLE);
         }
     }
@@ -146,30 +146,30 @@ Status setFormat(Port& p, std::int32_t value, bool throwOnError) {
         if (!input) {
             return FG_ERROR_VALUE_NOT_ALLOWED;
         }
-        return dynamicShift(p, customShiftInUse(p.values), p.values.bitAlignment, input->bits)
+        return dynamicShift(p, customShiftInUse(p.record), p.record.bitAlignment, input->bits)
             .status;
     };
     const auto apply = [&] {
         switchConverters(p, value);
-        applyDynamicShift(p, customShiftInUse(p.values), p.values.bitAlignment, input->bits);
+        applyDynamicShift(p, customShiftInUse(p.record), p.record.bitAlignment, input->bits);
         p.writeInt(DesignKey::OutputFormatFgFormatSelectSource, input->index);
     };
-    return runSetter(p.values.format, value, throwOnError, validate, apply,
+    return runSetter(p.record.format, value, throwOnError, validate, apply,
                      [&] { updateCustomBitShiftRightMax(p); });
 }
 
 Status setBitAlignment(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.bitAlignment, value, throwOnError,
+        p.record.bitAlignment, value, throwOnError,
         [&] { return checkTableValue(portTable(p, ValueTableId::BitAlignment), value); },
-        [&] { raiseIfFailed(setFormat(p, p.values.format, true)); });
+        [&] { raiseIfFailed(setFormat(p, p.record.format, true)); });
 }
 
 Status setCustomBitShiftRight(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.customBitShiftRight, value, throwOnError,
+        p.record.customBitShiftRight, value, throwOnError,
         [&]() -> Status {
-            const auto bits = outputBits(p.values.format);
+            const auto bits = outputBits(p.record.format);
             if (!bits) {
                 return FG_ERROR_RUNTIME_UNAVAILABLE;
             }
@@ -178,22 +178,21 @@ Status setCustomBitShiftRight(Port& p, std::int32_t value, bool throwOnError) {
                        ? FG_ERROR_VALUE_NOT_ALLOWED
                        : 0;
         },
-        [&] { raiseIfFailed(setBitAlignment(p, p.values.bitAlignment, true)); });
+        [&] { raiseIfFailed(setBitAlignment(p, p.record.bitAlignment, true)); });
 }
 
 }  // namespace
 
 void updateCustomBitShiftRightMax(const Port& p) noexcept {
     updateLimit(p.node(sdk::FG_CUSTOM_BIT_SHIFT_RIGHT), Word::Maximum, [&]() -> Limit {
-        const auto bits = outputBits(p.values.format);
+        const auto bits = outputBits(p.record.format);
         return bits ? Limit{*bits - 1} : std::nullopt;
     });
 }
 
-constinit const HandlerBinding Format{setFormat, getCached<&PortParameters::format>};
-constinit const HandlerBinding BitAlignment{setBitAlignment,
-                                            getCached<&PortParameters::bitAlignment>};
+constinit const HandlerBinding Format{setFormat, getCached<&PortRecord::format>};
+constinit const HandlerBinding BitAlignment{setBitAlignment, getCached<&PortRecord::bitAlignment>};
 constinit const HandlerBinding CustomBitShiftRight{setCustomBitShiftRight,
-                                                   getCached<&PortParameters::customBitShiftRight>};
+                                                   getCached<&PortRecord::customBitShiftRight>};
 
 }  // namespace qvex::handlers

@@ -9,8 +9,8 @@
 
 #include "handlers/Bindings.h"
 #include "handlers/Contract.h"
+#include "handlers/geometry/BufferRoom.h"
 #include "handlers/geometry/Geometry.h"
-#include "handlers/geometry/Rooms.h"
 
 namespace qvex::handlers {
 
@@ -57,7 +57,7 @@ bool isLineApplet(const Port& p) {
 }
 
 void applyRegion(const Port& p, std::uint32_t previousVantagePoint, unsigned steps) {
-    const auto& r = p.values;
+    const auto& r = p.record;
     const auto g = regionOf(r);
     const bool line = isLineApplet(p);
     if ((steps & CheckX) != 0) {
@@ -83,13 +83,13 @@ void applyRegion(const Port& p, std::uint32_t previousVantagePoint, unsigned ste
 }
 
 template <typename Validate>
-Status setRegionValue(Port& p, std::int32_t PortParameters::*field, std::int32_t value,
+Status setRegionValue(Port& p, std::int32_t PortRecord::*field, std::int32_t value,
                       bool throwOnError, Validate&& validate, unsigned steps, unsigned limits) {
     // Only the vantage-point setter changes it: for every other setter this
     // is the current one.
-    const auto previousVantagePoint = static_cast<std::uint32_t>(p.values.vantagePoint);
+    const auto previousVantagePoint = static_cast<std::uint32_t>(p.record.vantagePoint);
     return runSetter(
-        p.values.*field, value, throwOnError, validate,
+        p.record.*field, value, throwOnError, validate,
         [&] { applyRegion(p, previousVantagePoint, steps | BayerPhase); },
         [&] { updateGeometryLimits(p, limits); });
 }
@@ -97,7 +97,7 @@ Status setRegionValue(Port& p, std::int32_t PortParameters::*field, std::int32_t
 // A width or x-offset must fit the room the other of the pair leaves, on the
 // quantum; a height or y-offset likewise.
 Status horizontalRoomFor(const Port& p, std::uint32_t value, std::uint32_t RegionGeometry::*other) {
-    const auto g = regionOf(p.values);
+    const auto g = regionOf(p.record);
     const auto bits = bitsPerPixelOf(g);
     if (bits == 0) {
         return FG_ERROR_UNSUPPORTED_MODE;
@@ -109,7 +109,7 @@ Status horizontalRoomFor(const Port& p, std::uint32_t value, std::uint32_t Regio
 }
 
 Status verticalRoomFor(const Port& p, std::uint32_t value, std::uint32_t RegionGeometry::*other) {
-    const auto g = regionOf(p.values);
+    const auto g = regionOf(p.record);
     if (bitsPerPixelOf(g) == 0) {  // the buffer is rewritten with the format's bits
         return FG_ERROR_UNSUPPORTED_MODE;
     }
@@ -132,7 +132,7 @@ Status setPixelFormat(Port& p, std::int32_t value, bool throwOnError) {
             raise(FG_ERROR_UNSUPPORTED_MODE);
         }
         p.writeInt(DesignKey::Buffer0PixelFormat, static_cast<std::int32_t>(kDepthBits[depth - 1]));
-        const auto vantagePoint = static_cast<std::uint32_t>(p.values.vantagePoint);
+        const auto vantagePoint = static_cast<std::uint32_t>(p.record.vantagePoint);
         if (p.description().colour == applet::ColourMode::Bayer) {
             const auto order = pixelFormatBayerOrderCode(code);
             if (order < 1 || order > 4) {
@@ -142,13 +142,13 @@ Status setPixelFormat(Port& p, std::int32_t value, bool throwOnError) {
         }
         applyRegion(p, vantagePoint, 0);
     };
-    return runSetter(p.values.pixelFormat, value, throwOnError, validate, apply,
+    return runSetter(p.record.pixelFormat, value, throwOnError, validate, apply,
                      [&] { updateGeometryLimits(p, AllGeometryLimits); });
 }
 
 Status setVantagePoint(Port& p, std::int32_t value, bool throwOnError) {
     return setRegionValue(
-        p, &PortParameters::vantagePoint, value, throwOnError,
+        p, &PortRecord::vantagePoint, value, throwOnError,
         [&]() -> Status {
             if (const Status s =
                     checkTableValue(applet::valueTable(applet::ValueTableId::VantagePoint,
@@ -157,7 +157,7 @@ Status setVantagePoint(Port& p, std::int32_t value, bool throwOnError) {
                 return s;
             }
             // as every re-apply needs
-            return bitsPerPixelOf(regionOf(p.values)) == 0 ? FG_ERROR_UNSUPPORTED_MODE : 0;
+            return bitsPerPixelOf(regionOf(p.record)) == 0 ? FG_ERROR_UNSUPPORTED_MODE : 0;
         },
         CheckX | CheckY, AllGeometryLimits);
 }
@@ -165,12 +165,12 @@ Status setVantagePoint(Port& p, std::int32_t value, bool throwOnError) {
 Status setSensorWidth(Port& p, std::int32_t value, bool throwOnError) {
     const auto width = static_cast<std::uint32_t>(value);
     return setRegionValue(
-        p, &PortParameters::sensorWidth, value, throwOnError,
+        p, &PortRecord::sensorWidth, value, throwOnError,
         [&]() -> Status {
             if (const Status s = atLeast(width, p.description().geometry.minWidth)) {
                 return s;
             }
-            const auto g = regionOf(p.values);
+            const auto g = regionOf(p.record);
             const auto bits = bitsPerPixelOf(g);
             if (bits == 0) {
                 return FG_ERROR_UNSUPPORTED_MODE;
@@ -183,12 +183,12 @@ Status setSensorWidth(Port& p, std::int32_t value, bool throwOnError) {
 Status setSensorHeight(Port& p, std::int32_t value, bool throwOnError) {
     const auto height = static_cast<std::uint32_t>(value);
     return setRegionValue(
-        p, &PortParameters::sensorHeight, value, throwOnError,
+        p, &PortRecord::sensorHeight, value, throwOnError,
         [&]() -> Status {
             if (const Status s = atLeast(height, p.description().geometry.minHeight)) {
                 return s;
             }
-            const auto g = regionOf(p.values);
+            const auto g = regionOf(p.record);
             const auto bits = bitsPerPixelOf(g);
             if (bits == 0) {
                 return FG_ERROR_UNSUPPORTED_MODE;
@@ -201,7 +201,7 @@ Status setSensorHeight(Port& p, std::int32_t value, bool throwOnError) {
 Status setWidth(Port& p, std::int32_t value, bool throwOnError) {
     const auto width = static_cast<std::uint32_t>(value);
     return setRegionValue(
-        p, &PortParameters::width, value, throwOnError,
+        p, &PortRecord::width, value, throwOnError,
         [&]() -> Status {
             if (const Status s = atLeast(width, p.description().geometry.minWidth)) {
                 return s;
@@ -213,7 +213,7 @@ Status setWidth(Port& p, std::int32_t value, bool throwOnError) {
 
 Status setXOffset(Port& p, std::int32_t value, bool throwOnError) {
     return setRegionValue(
-        p, &PortParameters::xOffset, value, throwOnError,
+        p, &PortRecord::xOffset, value, throwOnError,
         [&] {
             return horizontalRoomFor(p, static_cast<std::uint32_t>(value), &RegionGeometry::width);
         },
@@ -223,7 +223,7 @@ Status setXOffset(Port& p, std::int32_t value, bool throwOnError) {
 Status setHeight(Port& p, std::int32_t value, bool throwOnError) {
     const auto height = static_cast<std::uint32_t>(value);
     return setRegionValue(
-        p, &PortParameters::height, value, throwOnError,
+        p, &PortRecord::height, value, throwOnError,
         [&]() -> Status {
             if (const Status s = atLeast(height, p.description().geometry.minHeight)) {
                 return s;
@@ -235,7 +235,7 @@ Status setHeight(Port& p, std::int32_t value, bool throwOnError) {
 
 Status setYOffset(Port& p, std::int32_t value, bool throwOnError) {
     return setRegionValue(
-        p, &PortParameters::yOffset, value, throwOnError,
+        p, &PortRecord::yOffset, value, throwOnError,
         [&] {
             return verticalRoomFor(p, static_cast<std::uint32_t>(value), &RegionGeometry::height);
         },
@@ -310,9 +310,13 @@ void applyLineScanRoi(const Port& p, const RegionGeometry& region,
     writeBufferGeometry(p, region, previousVantagePoint, bitsPerComponent, false);
 }
 
+void startGeometry(PortState& state) {
+    state.bayerOrder = 2;
+}
+
 void applyBayerPhase(const Port& p, std::int32_t bayerOrder, std::uint32_t vantagePoint) {
     p.state.bayerOrder = bayerOrder;
-    const auto g = regionOf(p.values);
+    const auto g = regionOf(p.record);
     const bool right = isRightVantagePoint(vantagePoint);
     const bool bottom = isBottomVantagePoint(vantagePoint);
     // Parities of the first column and line the buffer delivers, counted on
@@ -327,15 +331,13 @@ void applyBayerPhase(const Port& p, std::int32_t bayerOrder, std::uint32_t vanta
     p.writeInt(DesignKey::BayerBayerBayerInit, phase);
 }
 
-constinit const HandlerBinding PixelFormat{setPixelFormat, getCached<&PortParameters::pixelFormat>};
-constinit const HandlerBinding VantagePoint{setVantagePoint,
-                                            getCached<&PortParameters::vantagePoint>};
-constinit const HandlerBinding SensorWidth{setSensorWidth, getCached<&PortParameters::sensorWidth>};
-constinit const HandlerBinding SensorHeight{setSensorHeight,
-                                            getCached<&PortParameters::sensorHeight>};
-constinit const HandlerBinding Width{setWidth, getCached<&PortParameters::width>};
-constinit const HandlerBinding Height{setHeight, getCached<&PortParameters::height>};
-constinit const HandlerBinding XOffset{setXOffset, getCached<&PortParameters::xOffset>};
-constinit const HandlerBinding YOffset{setYOffset, getCached<&PortParameters::yOffset>};
+constinit const HandlerBinding PixelFormat{setPixelFormat, getCached<&PortRecord::pixelFormat>};
+constinit const HandlerBinding VantagePoint{setVantagePoint, getCached<&PortRecord::vantagePoint>};
+constinit const HandlerBinding SensorWidth{setSensorWidth, getCached<&PortRecord::sensorWidth>};
+constinit const HandlerBinding SensorHeight{setSensorHeight, getCached<&PortRecord::sensorHeight>};
+constinit const HandlerBinding Width{setWidth, getCached<&PortRecord::width>};
+constinit const HandlerBinding Height{setHeight, getCached<&PortRecord::height>};
+constinit const HandlerBinding XOffset{setXOffset, getCached<&PortRecord::xOffset>};
+constinit const HandlerBinding YOffset{setYOffset, getCached<&PortRecord::yOffset>};
 
 }  // namespace qvex::handlers

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "handlers/Port.h"
-#include "handlers/Status.h"
+#include "registry/Status.h"
 
 namespace qvex::handlers {
 
@@ -25,7 +25,7 @@ struct RegionGeometry {
     std::uint32_t yOffset;
 };
 
-inline RegionGeometry regionOf(const PortParameters& r) {
+inline RegionGeometry regionOf(const PortRecord& r) {
     const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
     return {u(r.pixelFormat), u(r.vantagePoint), u(r.sensorWidth), u(r.sensorHeight),
             u(r.width),       u(r.height),       u(r.xOffset),     u(r.yOffset)};
@@ -89,6 +89,9 @@ void applyLineScanRoi(const Port& p, const RegionGeometry& region,
 // The line trigger's image height and offset for an image-trigger mode.
 void applyLineScanHeight(const Port& p, std::uint32_t yOffset, std::uint32_t height,
                          std::int32_t imageTriggerMode);
+// Start step: the Bayer order a port starts with.
+void startGeometry(PortState& state);
+
 // Keeps the Bayer order and writes the phase the region's first pixel has.
 void applyBayerPhase(const Port& p, std::int32_t bayerOrder, std::uint32_t vantagePoint);
 

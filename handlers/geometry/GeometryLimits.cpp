@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "handlers/Limits.h"
+#include "handlers/geometry/BufferRoom.h"
 #include "handlers/geometry/Geometry.h"
-#include "handlers/geometry/Rooms.h"
 #include "registry/SdkId.h"
 
 namespace qvex::handlers {
@@ -43,42 +43,42 @@ void updateGeometryLimits(const Port& p, unsigned limits) noexcept {
 
 void updateSensorWidthMax(const Port& p) noexcept {
     updateLimit(p.node(sdk::FG_SENSORWIDTH), Word::Maximum, [&]() -> Limit {
-        const auto g = regionOf(p.values);
+        const auto g = regionOf(p.record);
         return geometry::sensorWidthCap(p, g, knownBits(g));
     });
 }
 
 void updateSensorHeightMax(const Port& p) noexcept {
     updateLimit(p.node(sdk::FG_SENSORHEIGHT), Word::Maximum, [&]() -> Limit {
-        const auto g = regionOf(p.values);
+        const auto g = regionOf(p.record);
         return geometry::sensorHeightCap(p, g, knownBits(g));
     });
 }
 
 void updateWidthMax(const Port& p) noexcept {
     updateLimit(p.node(sdk::FG_WIDTH), Word::Maximum, [&]() -> Limit {
-        const auto g = regionOf(p.values);
+        const auto g = regionOf(p.record);
         return roomLeft(geometry::horizontalRoom(p, g, knownBits(g)), g.xOffset);
     });
 }
 
 void updateXOffsetMax(const Port& p) noexcept {
     updateLimit(p.node(sdk::FG_XOFFSET), Word::Maximum, [&]() -> Limit {
-        const auto g = regionOf(p.values);
+        const auto g = regionOf(p.record);
         return roomLeft(geometry::horizontalRoom(p, g, knownBits(g)), g.width);
     });
 }
 
 void updateHeightMax(const Port& p) noexcept {
     updateLimit(p.node(sdk::FG_HEIGHT), Word::Maximum, [&]() -> Limit {
-        const auto g = regionOf(p.values);
+        const auto g = regionOf(p.record);
         return geometry::verticalRoom(p, g, g.yOffset);
     });
 }
 
 void updateYOffsetMax(const Port& p) noexcept {
     updateLimit(p.node(sdk::FG_YOFFSET), Word::Maximum, [&]() -> Limit {
-        const auto g = regionOf(p.values);
+        const auto g = regionOf(p.record);
         return geometry::verticalRoom(p, g, g.height);
     });
 }

@@ -37,7 +37,7 @@ void applyLineScanHeight(const Port& p, std::uint32_t yOffset, std::uint32_t hei
             lines = kGatedMultiFrameLines;
             break;
         case 8:  // asynchronous multi-frame
-            lines = p.values.imgTriggerAsyncHeight;
+            lines = p.record.imgTriggerAsyncHeight;
             break;
         default:
             raise(FG_ERROR_VALUE_NOT_ALLOWED);

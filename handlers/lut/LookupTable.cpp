@@ -11,7 +11,7 @@
 
 #include "handlers/Bindings.h"
 #include "handlers/Contract.h"
-#include "handlers/lut/LutTables.h"
+#include "handlers/lut/Lut.h"
 #include "registry/SdkId.h"
 
 namespace qvex::handlers {
@@ -33,7 +33,7 @@ std::span<const Channel> channelsOf(const Port& p) {
 }
 
 void writeTable(const Port& p, const Channel& channel) {
-    const auto& table = p.values.*channel.table;
+    const auto& table = p.record.*channel.table;
     // The design only reads the entries; a table never written hands it the
     // shared zeros.
     const FieldAccessRecord record{2, 0, static_cast<std::uint32_t>(table.size()),
@@ -154,31 +154,42 @@ void fillCurve(const Curve& c, std::uint32_t* const* tables, std::uint32_t entri
 
 }  // namespace
 
+void startTables(PortRecord& record, const applet::AppletDescription& description) {
+    // The tables are allocated at their first write.
+    if (description.colour == applet::ColourMode::Gray) {
+        record.lutValue.reset(description.lutEntries);
+    } else {
+        record.lutValueRed.reset(description.lutEntries);
+        record.lutValueGreen.reset(description.lutEntries);
+        record.lutValueBlue.reset(description.lutEntries);
+    }
+}
+
 void applyLutProcessing(const Port& p) {
-    if (p.values.lutType != kLutTypeProcessing) {
+    if (p.record.lutType != kLutTypeProcessing) {
         return;
     }
     const auto& d = p.description();
     const std::uint32_t entries = std::uint32_t{1} << d.lutInBits;
     const std::uint32_t maximum = (std::uint32_t{1} << d.lutOutBits) - 1;
-    const Curve curve{p.values.processingGain,
-                      p.values.processingOffset,
-                      1.0 / p.values.processingGamma,
+    const Curve curve{p.record.processingGain,
+                      p.record.processingOffset,
+                      1.0 / p.record.processingGamma,
                       static_cast<double>(entries - 1),
                       static_cast<double>(maximum),
                       maximum,
-                      p.values.processingInvert == 1 ? maximum : 0};
-    const CurveInputs inputs{p.values.processingGain, p.values.processingOffset,
-                             p.values.processingGamma, p.values.processingInvert};
+                      p.record.processingInvert == 1 ? maximum : 0};
+    const CurveInputs inputs{p.record.processingGain, p.record.processingOffset,
+                             p.record.processingGamma, p.record.processingInvert};
     const auto channels = channelsOf(p);
     const bool filled = std::all_of(channels.begin(), channels.end(), [&](const Channel& c) {
-        const auto& table = p.values.*c.table;
+        const auto& table = p.record.*c.table;
         return table.size() == entries && table.curve() == inputs;
     });
     if (!filled) {
         std::array<std::uint32_t*, 3> tables{};
         for (std::size_t t = 0; t < channels.size(); ++t) {
-            auto& table = p.values.*channels[t].table;
+            auto& table = p.record.*channels[t].table;
             if (table.size() != entries) {
                 table.reset(entries);
             }
@@ -191,7 +202,7 @@ void applyLutProcessing(const Port& p) {
             fillCurve<1>(curve, tables.data(), entries);
         }
         for (const auto& c : channels) {
-            (p.values.*c.table).setCurve(inputs);
+            (p.record.*c.table).setCurve(inputs);
         }
     }
     for (const auto& c : channels) {
@@ -221,7 +232,7 @@ void setAccess(const Port& p, std::int32_t id, std::int32_t access) {
 // table and, where the applet can switch the table off, the table is on.
 void updateProcessingAccess(const Port& p) {
     const bool writable =
-        p.values.lutType == kLutTypeProcessing && (!hasLutEnable(p) || p.values.lutEnable == 1);
+        p.record.lutType == kLutTypeProcessing && (!hasLutEnable(p) || p.record.lutEnable == 1);
     for (const auto id : {sdk::FG_PROCESSING_GAIN, sdk::FG_PROCESSING_GAMMA,
                           sdk::FG_PROCESSING_OFFSET, sdk::FG_PROCESSING_INVERT}) {
         setAccess(p, id, writable ? 7 : 1);
@@ -234,10 +245,10 @@ Status checkTable(const Port& p, ValueTableId table, std::int32_t value) {
 
 Status setLutType(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.lutType, value, throwOnError,
+        p.record.lutType, value, throwOnError,
         [&] { return checkTable(p, ValueTableId::LutType, value); },
         [&] {
-            applyLutContent(p, p.values.lutCustomFile);
+            applyLutContent(p, p.record.lutCustomFile);
             applyLutProcessing(p);
         },
         [&] {
@@ -248,7 +259,7 @@ Status setLutType(Port& p, std::int32_t value, bool throwOnError) {
 
 Status setLutEnable(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.lutEnable, value, throwOnError,
+        p.record.lutEnable, value, throwOnError,
         [&] { return checkTable(p, ValueTableId::OnOff, value); },
         [&] { p.writeInt(applet::DesignKey::LookupTableEnableLUTValue, value); },
         [&] { updateProcessingAccess(p); });
@@ -256,31 +267,31 @@ Status setLutEnable(Port& p, std::int32_t value, bool throwOnError) {
 
 // The processing values: each is cached whatever the type and recomputes the
 // curve while the curve is in use.
-Status setProcessingValue(Port& p, double PortParameters::*field, double value, double minimum,
+Status setProcessingValue(Port& p, double PortRecord::*field, double value, double minimum,
                           double maximum, bool throwOnError) {
     return runSetter(
-        p.values.*field, value, throwOnError, [&] { return checkRange(value, minimum, maximum); },
+        p.record.*field, value, throwOnError, [&] { return checkRange(value, minimum, maximum); },
         [&] { applyLutProcessing(p); });
 }
 
 Status setProcessingOffset(Port& p, double value, bool throwOnError) {
-    return setProcessingValue(p, &PortParameters::processingOffset, value, -1.0, 1.0, throwOnError);
+    return setProcessingValue(p, &PortRecord::processingOffset, value, -1.0, 1.0, throwOnError);
 }
 
 // The gain goes up to the number of entries of a table.
 Status setProcessingGain(Port& p, double value, bool throwOnError) {
-    return setProcessingValue(p, &PortParameters::processingGain, value, 0.0,
+    return setProcessingValue(p, &PortRecord::processingGain, value, 0.0,
                               static_cast<double>(p.description().lutEntries), throwOnError);
 }
 
 Status setProcessingGamma(Port& p, double value, bool throwOnError) {
-    return setProcessingValue(p, &PortParameters::processingGamma, value, -1000.0, 1000.0,
+    return setProcessingValue(p, &PortRecord::processingGamma, value, -1000.0, 1000.0,
                               throwOnError);
 }
 
 Status setProcessingInvert(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.processingInvert, value, throwOnError,
+        p.record.processingInvert, value, throwOnError,
         [&] { return checkTable(p, ValueTableId::OnOff, value); }, [&] { applyLutProcessing(p); });
 }
 
@@ -302,16 +313,16 @@ void getLutOutBits(Port& p, std::int32_t* out) {
 
 }  // namespace
 
-constinit const HandlerBinding LutType{setLutType, getCached<&PortParameters::lutType>};
-constinit const HandlerBinding LutEnable{setLutEnable, getCached<&PortParameters::lutEnable>};
+constinit const HandlerBinding LutType{setLutType, getCached<&PortRecord::lutType>};
+constinit const HandlerBinding LutEnable{setLutEnable, getCached<&PortRecord::lutEnable>};
 constinit const HandlerBinding ProcessingOffset{setProcessingOffset,
-                                                getCached<&PortParameters::processingOffset>};
+                                                getCached<&PortRecord::processingOffset>};
 constinit const HandlerBinding ProcessingGain{setProcessingGain,
-                                              getCached<&PortParameters::processingGain>};
+                                              getCached<&PortRecord::processingGain>};
 constinit const HandlerBinding ProcessingGamma{setProcessingGamma,
-                                               getCached<&PortParameters::processingGamma>};
+                                               getCached<&PortRecord::processingGamma>};
 constinit const HandlerBinding ProcessingInvert{setProcessingInvert,
-                                                getCached<&PortParameters::processingInvert>};
+                                                getCached<&PortRecord::processingInvert>};
 constinit const HandlerBinding LutImplementationType{{}, getLutImplementationType};
 constinit const HandlerBinding LutInBits{{}, getLutInBits};
 constinit const HandlerBinding LutOutBits{{}, getLutOutBits};

@@ -10,7 +10,7 @@
 
 #include "handlers/Bindings.h"
 #include "handlers/Contract.h"
-#include "handlers/lut/LutTables.h"
+#include "handlers/lut/Lut.h"
 
 namespace qvex::handlers {
 
@@ -58,7 +58,7 @@ Status setEntry(Port& p, const void* record, bool throwOnError) {
         return FG_ERROR_VALUE_NOT_ALLOWED;
     }
     const auto v = recordAt<IndexedIntValue>(record);
-    auto& table = p.values.*C.table;
+    auto& table = p.record.*C.table;
     const auto value = static_cast<std::uint32_t>(v.value);
     if (v.index >= table.size() || value > lutValueMax(p)) {
         return FG_ERROR_VALUE_NOT_ALLOWED;
@@ -75,7 +75,7 @@ template <const Channel& C>
 void getEntry(Port& p, void* record) {
     requireOutput(record);
     auto v = recordAt<IndexedIntValue>(record);
-    const auto& table = p.values.*C.table;
+    const auto& table = p.record.*C.table;
     if (v.index >= table.size()) {
         raise(FG_ERROR_INVALID_ARGUMENT);
     }
@@ -89,7 +89,7 @@ Status setRun(Port& p, const void* record, bool throwOnError) {
         return FG_ERROR_VALUE_NOT_ALLOWED;
     }
     const auto r = recordAt<FieldAccessRecord>(record);
-    auto& table = p.values.*C.table;
+    auto& table = p.record.*C.table;
     if (!runFits(table.size(), r.startIndex, r.count)) {
         return FG_ERROR_VALUE_NOT_ALLOWED;
     }
@@ -125,7 +125,7 @@ template <const Channel& C>
 void getRun(Port& p, void* record) {
     requireOutput(record);
     const auto r = recordAt<FieldAccessRecord>(record);
-    const auto& table = p.values.*C.table;
+    const auto& table = p.record.*C.table;
     if (!runFits(table.size(), r.startIndex, r.count) || !isIntegerElement(r.elementType) ||
         (r.data == nullptr && r.count > 0)) {
         raise(FG_ERROR_INVALID_ARGUMENT);

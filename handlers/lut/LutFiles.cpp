@@ -11,7 +11,7 @@
 
 #include "handlers/Bindings.h"
 #include "handlers/Contract.h"
-#include "handlers/lut/LutTables.h"
+#include "handlers/lut/Lut.h"
 #include "persistence/LutFile.h"
 
 namespace qvex::handlers {
@@ -32,7 +32,7 @@ bool fitsTable(const LutChannel& c, std::uint32_t maximum) {
 }  // namespace
 
 void applyLutContent(const Port& p, const std::string& path) {
-    if (p.values.lutType != kLutTypeCustom || path.empty()) {
+    if (p.record.lutType != kLutTypeCustom || path.empty()) {
         return;
     }
     if (!TextFile::exists(path)) {
@@ -53,7 +53,7 @@ void applyLutContent(const Port& p, const std::string& path) {
     }
     // Entries beyond the file's keep their values.
     for (std::size_t i = 0; i < channels.size(); ++i) {
-        auto& table = p.values.*channels[i].table;
+        auto& table = p.record.*channels[i].table;
         const auto count = std::min(read[i].values.size(), table.size());
         std::copy_n(read[i].values.begin(), count,
                     count == table.size() ? table.overwrite() : table.writable());
@@ -70,7 +70,7 @@ void saveLutFile(const Port& p, const std::string& path) {
     const auto channels = channelsOf(p);
     std::array<LutChannel, 3> save;
     for (std::size_t i = 0; i < channels.size(); ++i) {
-        const auto& table = p.values.*channels[i].table;
+        const auto& table = p.record.*channels[i].table;
         save[i].values.assign(table.begin(), table.end());
         save[i].id = channels[i].fileId;
     }
@@ -108,20 +108,20 @@ Status setPath(std::string& field, const char* path, bool throwOnError, Validate
 }
 
 Status setLutCustomFile(Port& p, const char* path, bool throwOnError) {
-    return setPath(p.values.lutCustomFile, path, throwOnError, checkSingleLine,
-                   [&] { applyLutContent(p, p.values.lutCustomFile); });
+    return setPath(p.record.lutCustomFile, path, throwOnError, checkSingleLine,
+                   [&] { applyLutContent(p, p.record.lutCustomFile); });
 }
 
 Status setLutSaveFile(Port& p, const char* path, bool throwOnError) {
-    return setPath(p.values.lutSaveFile, path, throwOnError, kAnyPath,
-                   [&] { saveLutFile(p, p.values.lutSaveFile); });
+    return setPath(p.record.lutSaveFile, path, throwOnError, kAnyPath,
+                   [&] { saveLutFile(p, p.record.lutSaveFile); });
 }
 
 // A save the runtime refuses, or cannot make, is reported; the path is then
 // the one before.
 Status setDebugSaveConfig(Port& p, const char* path, bool throwOnError) {
-    return setPath(p.values.debugSaveConfig, path, throwOnError, kAnyPath, [&] {
-        raiseIfFailed(p.applet.runtimeSaveConfig(p.values.debugSaveConfig.c_str()));
+    return setPath(p.record.debugSaveConfig, path, throwOnError, kAnyPath, [&] {
+        raiseIfFailed(p.context.design.saveConfig(p.record.debugSaveConfig.c_str()));
     });
 }
 
@@ -137,13 +137,13 @@ void copyText(const std::string& text, char* out, std::size_t room) {
 }
 
 void getLutCustomFile(Port& p, char* out, std::size_t room) {
-    copyText(p.values.lutCustomFile, out, room);
+    copyText(p.record.lutCustomFile, out, room);
 }
 void getLutSaveFile(Port& p, char* out, std::size_t room) {
-    copyText(p.values.lutSaveFile, out, room);
+    copyText(p.record.lutSaveFile, out, room);
 }
 void getDebugSaveConfig(Port& p, char* out, std::size_t room) {
-    copyText(p.values.debugSaveConfig, out, room);
+    copyText(p.record.debugSaveConfig, out, room);
 }
 
 }  // namespace

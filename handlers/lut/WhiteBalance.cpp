@@ -14,35 +14,34 @@ using applet::DesignKey;
 constexpr double kScalingFactorMax = 3.9990234375;
 
 struct Coefficient {
-    double PortParameters::*field;
+    double PortRecord::*field;
     DesignKey bayer;
     DesignKey rgb;
 };
 
-constexpr Coefficient kRedGain{&PortParameters::scalingFactorRed,
-                               DesignKey::BayerWhiteRedCoefficient,
+constexpr Coefficient kRedGain{&PortRecord::scalingFactorRed, DesignKey::BayerWhiteRedCoefficient,
                                DesignKey::WhiteBalanceWhiteRedCoefficient};
-constexpr Coefficient kGreenGain{&PortParameters::scalingFactorGreen,
+constexpr Coefficient kGreenGain{&PortRecord::scalingFactorGreen,
                                  DesignKey::BayerWhiteGreenCoefficient,
                                  DesignKey::WhiteBalanceWhiteGreenCoefficient};
-constexpr Coefficient kBlueGain{&PortParameters::scalingFactorBlue,
+constexpr Coefficient kBlueGain{&PortRecord::scalingFactorBlue,
                                 DesignKey::BayerWhiteBlueCoefficient,
                                 DesignKey::WhiteBalanceWhiteBlueCoefficient};
 
 template <const Coefficient& C>
 Status setScalingFactor(Port& p, double value, bool throwOnError) {
     return runSetter(
-        p.values.*C.field, value, throwOnError,
+        p.record.*C.field, value, throwOnError,
         [&] { return checkRange(value, 0.0, kScalingFactorMax); },
         [&] {
             p.write(p.description().colour == applet::ColourMode::Bayer ? C.bayer : C.rgb,
-                    &(p.values.*C.field));
+                    &(p.record.*C.field));
         });
 }
 
 template <const Coefficient& C>
 void getScalingFactor(Port& p, double* out) {
-    copyCached(p.values.*C.field, out);
+    copyCached(p.record.*C.field, out);
 }
 
 }  // namespace

@@ -54,8 +54,7 @@ void getDesignValue(Port& p, T* out) {
 // The runtime's own status of the port's DMA channel.
 void getDmaStatus(Port& p, std::int32_t* out) {
     requireOutput(out);
-    raiseIfFailed(
-        p.applet.runtimeGetParameter(sdk::FG_DMASTATUS, out, p.index, FG_PARAM_TYPE_UINT32_T));
+    raiseIfFailed(p.context.design.get(sdk::FG_DMASTATUS, out, p.index, FG_PARAM_TYPE_UINT32_T));
 }
 
 // The design tells whether the usual detection is on; the parameter tells
@@ -126,14 +125,14 @@ constexpr std::int32_t kSoftwareMode = 4;
 // product keeps its low 32 bits, unsigned, as the design's counters do.
 void getSoftwareTriggerQueueFillLevel(Port& p, std::int32_t* out) {
     requireOutput(out);
-    if (p.values.areaTriggerMode != kSoftwareMode) {
+    if (p.record.areaTriggerMode != kSoftwareMode) {
         *out = 0;
         return;
     }
     std::int32_t queued = 0;
     getTriggerQueueFillLevel(p, &queued);
     const std::uint64_t pulses = std::uint64_t{static_cast<std::uint32_t>(queued)} *
-                                 static_cast<std::uint32_t>(p.values.triggerMultiplyPulses);
+                                 static_cast<std::uint32_t>(p.record.triggerMultiplyPulses);
     *out = static_cast<std::int32_t>(static_cast<std::uint32_t>(pulses));
 }
 
@@ -141,7 +140,7 @@ void getSoftwareTriggerQueueFillLevel(Port& p, std::int32_t* out) {
 
 constinit const HandlerBinding AppletVersion{{}, getConstant<kAppletVersion>};
 constinit const HandlerBinding AppletRevision{{}, getConstant<kAppletRevision>};
-constinit const HandlerBinding PixelDepth{{}, getCached<&PortParameters::pixelDepth>};
+constinit const HandlerBinding PixelDepth{{}, getCached<&PortRecord::pixelDepth>};
 constinit const HandlerBinding HapFile{{}, getHapFile};
 constinit const HandlerBinding AppletId{{}, getDesignText<DesignKey::AppletPropertiesAppletUid>};
 constinit const HandlerBinding AppletBuildTime{{},

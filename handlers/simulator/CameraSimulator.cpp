@@ -85,19 +85,19 @@ Status setPixelFrequency(Port& p, double value, bool throwOnError) {
                    static_cast<std::int32_t>(kSequenceClocks) / active);
         p.writeInt(DesignKey::CameraSimulatorPixelFrequencySequenceLengthImageWidth,
                    static_cast<std::int32_t>(kSequenceClocks));
-        p.state.simulator.simFrameRate = camSimFrameRate(p, p.values.cameraSimulatorSelectMode);
+        p.state.simulator.simFrameRate = camSimFrameRate(p, p.record.cameraSimulatorSelectMode);
     };
-    return runSetter(p.values.cameraSimulatorPixelFrequency, value, throwOnError, validate, apply);
+    return runSetter(p.record.cameraSimulatorPixelFrequency, value, throwOnError, validate, apply);
 }
 
 Status setLineRate(Port& p, double value, bool throwOnError) {
     return runSetter(
-        p.values.cameraSimulatorLineRate, value, throwOnError,
+        p.record.cameraSimulatorLineRate, value, throwOnError,
         [&] { return checkRange(value, kMinRate, lineRateMax(p)); },
         [&] {
             writeLinePeriod(p, clockCount(1.0 / (value * kTick)));
             applyCamSimWidth(p, appliedWidth(p), 0);
-            p.state.simulator.simFrameRate = camSimFrameRate(p, p.values.cameraSimulatorSelectMode);
+            p.state.simulator.simFrameRate = camSimFrameRate(p, p.record.cameraSimulatorSelectMode);
         },
         [&] {
             updateCameraSimulatorWidthMax(p);
@@ -106,9 +106,9 @@ Status setLineRate(Port& p, double value, bool throwOnError) {
 }
 
 Status setFrameRate(Port& p, double value, bool throwOnError) {
-    const auto height = static_cast<std::uint32_t>(p.values.cameraSimulatorHeight);
+    const auto height = static_cast<std::uint32_t>(p.record.cameraSimulatorHeight);
     return runSetter(
-        p.values.cameraSimulatorFrameRate, value, throwOnError,
+        p.record.cameraSimulatorFrameRate, value, throwOnError,
         [&]() -> Status {
             // a frame of no lines has no line period
             if (height == 0) {
@@ -133,7 +133,7 @@ Status setFrameRate(Port& p, double value, bool throwOnError) {
 Status setWidth(Port& p, std::int32_t value, bool throwOnError) {
     const auto width = static_cast<std::uint32_t>(value);
     return runSetter(
-        p.values.cameraSimulatorWidth, value, throwOnError,
+        p.record.cameraSimulatorWidth, value, throwOnError,
         [&] { return width == 0 ? FG_ERROR_VALUE_NOT_ALLOWED : withinLimit(width, widthMax(p)); },
         [&] { applyCamSimWidth(p, width, static_cast<std::uint32_t>(effective(p).lineGap)); },
         [&] {
@@ -147,7 +147,7 @@ Status setWidth(Port& p, std::int32_t value, bool throwOnError) {
 Status setLineGap(Port& p, std::int32_t value, bool throwOnError) {
     const auto gap = static_cast<std::uint32_t>(value);
     return runSetter(
-        p.values.cameraSimulatorLineGap, value, throwOnError,
+        p.record.cameraSimulatorLineGap, value, throwOnError,
         [&] { return withinLimit(gap, lineGapMax(p)); },
         [&] { applyCamSimWidth(p, appliedWidth(p), gap); },
         [&] { updateCameraSimulatorWidthMax(p); });
@@ -156,15 +156,15 @@ Status setLineGap(Port& p, std::int32_t value, bool throwOnError) {
 Status setHeight(Port& p, std::int32_t value, bool throwOnError) {
     const auto height = static_cast<std::uint32_t>(value);
     return runSetter(
-        p.values.cameraSimulatorHeight, value, throwOnError,
+        p.record.cameraSimulatorHeight, value, throwOnError,
         [&] {
             return height == 0 ? FG_ERROR_VALUE_NOT_ALLOWED : withinLimit(height, heightMax(p));
         },
         [&] {
             applyCamSimHeight(p, height, static_cast<std::uint32_t>(effective(p).frameGap));
             // the frame rate stays; the line period follows the new height
-            if (p.values.cameraSimulatorSelectMode == FrameRate) {
-                raiseIfFailed(setFrameRate(p, p.values.cameraSimulatorFrameRate, true));
+            if (p.record.cameraSimulatorSelectMode == FrameRate) {
+                raiseIfFailed(setFrameRate(p, p.record.cameraSimulatorFrameRate, true));
             }
         },
         [&] {
@@ -177,10 +177,10 @@ Status setHeight(Port& p, std::int32_t value, bool throwOnError) {
 Status setFrameGap(Port& p, std::int32_t value, bool throwOnError) {
     const auto gap = static_cast<std::uint32_t>(value);
     return runSetter(
-        p.values.cameraSimulatorFrameGap, value, throwOnError,
+        p.record.cameraSimulatorFrameGap, value, throwOnError,
         [&] { return withinLimit(gap, frameGapMax(p)); },
         [&] {
-            applyCamSimHeight(p, static_cast<std::uint32_t>(p.values.cameraSimulatorHeight), gap);
+            applyCamSimHeight(p, static_cast<std::uint32_t>(p.record.cameraSimulatorHeight), gap);
         },
         [&] { updateCameraSimulatorHeightMax(p); });
 }
@@ -197,7 +197,7 @@ void showTimingAccess(const Port& p, std::int32_t mode) {
 
 Status setSelectMode(Port& p, std::int32_t value, bool throwOnError) {
     const auto apply = [&] {
-        const auto& r = p.values;
+        const auto& r = p.record;
         p.writeInt(DesignKey::CameraSimulatorControlPixelClockMode,
                    value == PixelFrequency ? 0 : 1);
         // The stored sizes and gaps, not those in effect: a gap set in pixel
@@ -222,7 +222,7 @@ Status setSelectMode(Port& p, std::int32_t value, bool throwOnError) {
         }
     };
     return runSetter(
-        p.values.cameraSimulatorSelectMode, value, throwOnError,
+        p.record.cameraSimulatorSelectMode, value, throwOnError,
         [&] {
             return checkTableValue(applet::valueTable(ValueTableId::CameraSimulatorSelectMode,
                                                       static_cast<std::int32_t>(p.index)),
@@ -256,28 +256,28 @@ void getFrameGap(Port& p, std::int32_t* out) {
 }
 void getPixelFrequency(Port& p, double* out) {
     requireOutput(out);
-    *out = camSimPixelFrequency(p, p.values.cameraSimulatorSelectMode);
+    *out = camSimPixelFrequency(p, p.record.cameraSimulatorSelectMode);
 }
 void getLineRate(Port& p, double* out) {
     requireOutput(out);
-    *out = camSimLineRate(p, p.values.cameraSimulatorSelectMode);
+    *out = camSimLineRate(p, p.record.cameraSimulatorSelectMode);
 }
 void getFrameRate(Port& p, double* out) {
     requireOutput(out);
-    *out = camSimFrameRate(p, p.values.cameraSimulatorSelectMode);
+    *out = camSimFrameRate(p, p.record.cameraSimulatorSelectMode);
 }
 
 // The clocks of a pixel-frequency sequence that carry pixels and those that
 // do not; the rate modes have no such split and leave the output as it is.
 void getActive(Port& p, std::int32_t* out) {
     requireOutput(out);
-    if (p.values.cameraSimulatorSelectMode == PixelFrequency) {
+    if (p.record.cameraSimulatorSelectMode == PixelFrequency) {
         *out = p.readInt(DesignKey::CameraSimulatorPixelFrequencyActivePixelNumber);
     }
 }
 void getPassive(Port& p, std::int32_t* out) {
     requireOutput(out);
-    if (p.values.cameraSimulatorSelectMode == PixelFrequency) {
+    if (p.record.cameraSimulatorSelectMode == PixelFrequency) {
         *out = static_cast<std::int32_t>(kSequenceClocks) -
                p.readInt(DesignKey::CameraSimulatorPixelFrequencyActivePixelNumber);
     }
@@ -285,9 +285,25 @@ void getPassive(Port& p, std::int32_t* out) {
 
 }  // namespace
 
+void startSimulator(PortState& state, const applet::AppletDescription& description) {
+    auto& simulator = state.simulator;
+    simulator.appliedSimWidth = 1024;
+    simulator.appliedSimLineGap = 0;
+    simulator.appliedSimFrameGap = 0;
+    simulator.simMaxPixelRate = description.cameraSimulator.maxPixelRate;
+    simulator.simFrameRate = 10.0;
+}
+
+void startSimulatorLimits(const Port& p) {
+    if (auto* node = p.node(sdk::FG_CAMERASIMULATOR_PIXEL_FREQUENCY);
+        node != nullptr && node->kind == PARAMETER_INFO_DOUBLE) {
+        node->value.doubleLimits.maximum = maxPixelRate(p) / 1e6;  // MHz
+    }
+}
+
 void adoptStoredFrameRate(const Port& p) noexcept {
-    if (p.values.cameraSimulatorSelectMode == FrameRate) {
-        p.state.simulator.simFrameRate = p.values.cameraSimulatorFrameRate;
+    if (p.record.cameraSimulatorSelectMode == FrameRate) {
+        p.state.simulator.simFrameRate = p.record.cameraSimulatorFrameRate;
     }
 }
 
@@ -296,11 +312,11 @@ constinit const HandlerBinding CameraSimulatorLineRate{setLineRate, getLineRate}
 constinit const HandlerBinding CameraSimulatorFrameRate{setFrameRate, getFrameRate};
 constinit const HandlerBinding CameraSimulatorWidth{setWidth, getWidth};
 constinit const HandlerBinding CameraSimulatorLineGap{setLineGap, getLineGap};
-constinit const HandlerBinding CameraSimulatorHeight{
-    setHeight, getCached<&PortParameters::cameraSimulatorHeight>};
+constinit const HandlerBinding CameraSimulatorHeight{setHeight,
+                                                     getCached<&PortRecord::cameraSimulatorHeight>};
 constinit const HandlerBinding CameraSimulatorFrameGap{setFrameGap, getFrameGap};
 constinit const HandlerBinding CameraSimulatorSelectMode{
-    setSelectMode, getCached<&PortParameters::cameraSimulatorSelectMode>};
+    setSelectMode, getCached<&PortRecord::cameraSimulatorSelectMode>};
 constinit const HandlerBinding CameraSimulatorActive{{}, getActive};
 constinit const HandlerBinding CameraSimulatorPassive{{}, getPassive};
 

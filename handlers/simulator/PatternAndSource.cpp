@@ -59,13 +59,13 @@ Status setRowValue(Port& p, std::int32_t& field, std::int32_t value, bool throwO
 
 Status setEnable(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.cameraSimulatorEnable, value, throwOnError,
+        p.record.cameraSimulatorEnable, value, throwOnError,
         [&] { return checkTable(p, ValueTableId::CameraSimulatorEnable, value); },
         [&] { p.writeInt(DesignKey::CameraSimulatorEnableSelectSource, value); });
 }
 
 Status setPattern(Port& p, std::int32_t value, bool throwOnError) {
-    return setRowValue(p, p.values.cameraSimulatorPattern, value, throwOnError,
+    return setRowValue(p, p.record.cameraSimulatorPattern, value, throwOnError,
                        ValueTableId::CameraSimulatorPattern, kPatterns,
                        DesignKey::CameraSimulatorEnableXEnableValue,
                        DesignKey::CameraSimulatorYDivisor);
@@ -73,7 +73,7 @@ Status setPattern(Port& p, std::int32_t value, bool throwOnError) {
 
 Status setPatternOffset(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.cameraSimulatorPatternOffset, value, throwOnError,
+        p.record.cameraSimulatorPatternOffset, value, throwOnError,
         [&] {
             return static_cast<std::uint32_t>(value) > kMaxPatternOffset
                        ? FG_ERROR_VALUE_NOT_ALLOWED
@@ -84,13 +84,13 @@ Status setPatternOffset(Port& p, std::int32_t value, bool throwOnError) {
 
 Status setRoll(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.cameraSimulatorRoll, value, throwOnError,
+        p.record.cameraSimulatorRoll, value, throwOnError,
         [&] { return checkTable(p, ValueTableId::OnOff, value); },
         [&] { p.writeInt(DesignKey::CameraSimulatorFrameDivisor, value == kRollOn ? 256 : 1); });
 }
 
 Status setTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
-    return setRowValue(p, p.values.cameraSimulatorTriggerMode, value, throwOnError,
+    return setRowValue(p, p.record.cameraSimulatorTriggerMode, value, throwOnError,
                        ValueTableId::CameraSimulatorTriggerMode, kTriggerModes,
                        DesignKey::CameraSimulatorTriggerValveFreeRunSelect,
                        DesignKey::CameraSimulatorTriggerValveTriggerValveMode);
@@ -98,15 +98,15 @@ Status setTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
 
 }  // namespace
 
-constinit const HandlerBinding CameraSimulatorEnable{
-    setEnable, getCached<&PortParameters::cameraSimulatorEnable>};
+constinit const HandlerBinding CameraSimulatorEnable{setEnable,
+                                                     getCached<&PortRecord::cameraSimulatorEnable>};
 constinit const HandlerBinding CameraSimulatorPattern{
-    setPattern, getCached<&PortParameters::cameraSimulatorPattern>};
+    setPattern, getCached<&PortRecord::cameraSimulatorPattern>};
 constinit const HandlerBinding CameraSimulatorPatternOffset{
-    setPatternOffset, getCached<&PortParameters::cameraSimulatorPatternOffset>};
+    setPatternOffset, getCached<&PortRecord::cameraSimulatorPatternOffset>};
 constinit const HandlerBinding CameraSimulatorRoll{setRoll,
-                                                   getCached<&PortParameters::cameraSimulatorRoll>};
+                                                   getCached<&PortRecord::cameraSimulatorRoll>};
 constinit const HandlerBinding CameraSimulatorTriggerMode{
-    setTriggerMode, getCached<&PortParameters::cameraSimulatorTriggerMode>};
+    setTriggerMode, getCached<&PortRecord::cameraSimulatorTriggerMode>};
 
 }  // namespace qvex::handlers

@@ -7,6 +7,12 @@
 
 namespace qvex::handlers {
 
+// Start steps: the simulator as a port starts, and the pixel frequency's
+// upper limit that the applet's pixel rate gives, once the parameter
+// information exists.
+void startSimulator(PortState& state, const applet::AppletDescription& description);
+void startSimulatorLimits(const Port& p);
+
 void updateCameraSimulatorWidthMax(const Port& p) noexcept;
 void updateCameraSimulatorLineGapMax(const Port& p) noexcept;
 void updateCameraSimulatorHeightMax(const Port& p) noexcept;

@@ -1,6 +1,6 @@
 #include "handlers/simulator/SimulatorTiming.h"
 
-#include "handlers/Status.h"
+#include "registry/Status.h"
 
 namespace qvex::handlers::simulator {
 
@@ -23,10 +23,10 @@ std::uint64_t toWholeClocks(std::uint64_t pixels, std::uint64_t perClock) {
 }  // namespace
 
 Effective effective(const Port& p) {
-    const auto mode = p.values.cameraSimulatorSelectMode;
+    const auto mode = p.record.cameraSimulatorSelectMode;
     const auto& s = p.state.simulator;
     return {mode, s.appliedSimWidth, mode == PixelFrequency ? std::int64_t{s.appliedSimLineGap} : 0,
-            static_cast<std::uint32_t>(p.values.cameraSimulatorHeight),
+            static_cast<std::uint32_t>(p.record.cameraSimulatorHeight),
             mode == FrameRate ? 0 : std::int64_t{s.appliedSimFrameGap}};
 }
 

@@ -31,10 +31,10 @@ void reapplyTriggerGeneratorsQueued(const Port& p);
 // Start-up's stop of an area port's trigger: hold, generator off, release.
 void stopTriggerAtStartup(const Port& p);
 
-// Sets the ten board-output words that both ports share (board GPO 0 to 7,
-// front GPO 0 and 1) to port 0's cached codes, which are their start values
-// until a setter runs.
-void resetSharedOutputSelects(AppletServices& applet);
+// Start step: the ten board-output words that both ports share (board GPO 0
+// to 7, front GPO 0 and 1) take port 0's cached codes, which are their start
+// values until a setter runs.
+void startSharedOutputSelects(AppletState& state);
 
 // FG_TRIGGERQUEUE_FILLLEVEL's getter: the pulses in the port's queue.
 void getTriggerQueueFillLevel(Port& p, std::int32_t* out);

@@ -8,8 +8,8 @@
 
 #include "handlers/Contract.h"
 #include "handlers/Port.h"
-#include "handlers/Status.h"
 #include "handlers/ValueTable.h"
+#include "registry/Status.h"
 
 namespace qvex::handlers::trigger {
 
@@ -80,29 +80,29 @@ inline Status checkPortTable(const Port& p, applet::ValueTableId table, std::int
 
 // A setter whose values are a table's rows and whose value goes unchanged to
 // one design value.
-template <std::int32_t PortParameters::*Field, applet::ValueTableId Table, applet::DesignKey Key>
+template <std::int32_t PortRecord::*Field, applet::ValueTableId Table, applet::DesignKey Key>
 Status setTableValue(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.*Field, value, throwOnError, [&] { return checkPortTable(p, Table, value); },
+        p.record.*Field, value, throwOnError, [&] { return checkPortTable(p, Table, value); },
         [&] { writeWord(p, Key, static_cast<std::uint32_t>(value)); });
 }
 
 // The trigger input's source and the statistics' source: the table of
 // trigger inputs, written as select values.
-template <std::int32_t PortParameters::*Field, applet::DesignKey Key>
+template <std::int32_t PortRecord::*Field, applet::DesignKey Key>
 Status setInputSource(Port& p, std::int32_t source, bool throwOnError) {
     return runSetter(
-        p.values.*Field, source, throwOnError,
+        p.record.*Field, source, throwOnError,
         [&] { return checkPortTable(p, applet::ValueTableId::TriggerInputSource, source); },
         [&] { writeWord(p, Key, inputSelectValue(source)); });
 }
 
 // A clear command: only FG_APPLY is accepted, and the design's clear takes
 // the command value 2.
-template <std::int32_t PortParameters::*Field, applet::DesignKey Key>
+template <std::int32_t PortRecord::*Field, applet::DesignKey Key>
 Status setClearCommand(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.*Field, value, throwOnError,
+        p.record.*Field, value, throwOnError,
         [&] { return checkPortTable(p, applet::ValueTableId::ApplyCommand, value); },
         [&] { writeWord(p, Key, 2); });
 }

@@ -87,11 +87,11 @@ double widthOf(const Port& p, std::uint32_t g) {
     return microsecondsOf(readWord(p, kWidthKeys[g]));
 }
 std::uint32_t downscaleOf(const Port& p, std::uint32_t g) {
-    return static_cast<std::uint32_t>(p.values.pulseFormGenDownscale[g]);
+    return static_cast<std::uint32_t>(p.record.pulseFormGenDownscale[g]);
 }
 // The trigger period in microseconds that the generator currently holds.
 double heldPeriod(const Port& p) {
-    return 1000000.0 / heldRate(p.values.triggerFramesPerSecond);
+    return 1000000.0 / heldRate(p.record.triggerFramesPerSecond);
 }
 
 // Whether all four generators fit the period of a candidate rate. The delays
@@ -131,7 +131,7 @@ bool checkPulseFormGenWidth(const Port& p, std::uint32_t g, std::uint64_t ticks)
 
 void getTriggerFramesPerSecond(Port& p, double* out) {
     requireOutput(out);
-    *out = heldRate(p.values.triggerFramesPerSecond);
+    *out = heldRate(p.record.triggerFramesPerSecond);
 }
 
 // A delay or width is written only where its generator still fits.
@@ -145,7 +145,7 @@ void writePulseTicks(const Port& p, bool fits, DesignKey key, std::uint64_t tick
 template <std::uint32_t G>
 Status setPulseFormGenDelay(Port& p, double delay, bool throwOnError) {
     return runSetter(
-        p.values.pulseFormGenDelay[G], delay, throwOnError,
+        p.record.pulseFormGenDelay[G], delay, throwOnError,
         [&] { return checkRange(delay, 0.0, kMaxDelay); },
         [&] {
             const auto ticks = delayTicks(delay);
@@ -156,7 +156,7 @@ Status setPulseFormGenDelay(Port& p, double delay, bool throwOnError) {
 template <std::uint32_t G>
 Status setPulseFormGenWidth(Port& p, double width, bool throwOnError) {
     return runSetter(
-        p.values.pulseFormGenWidth[G], width, throwOnError,
+        p.record.pulseFormGenWidth[G], width, throwOnError,
         [&]() -> Status {
             if (const Status s = checkRange(width, kMinWidth, kMaxWidth)) {
                 return s;
@@ -190,7 +190,7 @@ void getPulseFormGenWidth(Port& p, double* out) {
 // One prescaler step is 24 ns; both ports share the one debounce.
 Status setTriggerInDebounce(Port& p, double debounce, bool throwOnError) {
     return runSetter(
-        p.values.triggerInDebounce, debounce, throwOnError,
+        p.record.triggerInDebounce, debounce, throwOnError,
         [&] { return checkRange(debounce, kMinDebounce, kMaxDebounce); },
         [&] {
             writeWord(p, DesignKey::TriggerTriggerInputDebounce8PrescalePeriod,
@@ -231,9 +231,9 @@ std::uint32_t selectedPulse(std::int32_t phase) {
 
 Status setTriggerInDownscale(Port& p, std::int32_t downscale, bool throwOnError) {
     return runSetter(
-        p.values.triggerInDownscale, downscale, throwOnError,
+        p.record.triggerInDownscale, downscale, throwOnError,
         [&] {
-            return checkDownscale(downscale, p.values.triggerInDownscalePhase, kMaxInputDownscale);
+            return checkDownscale(downscale, p.record.triggerInDownscalePhase, kMaxInputDownscale);
         },
         [&] {
             writeWord(p, DesignKey::TriggerTriggerCamDownscaleDownscaleDownscale,
@@ -244,8 +244,8 @@ Status setTriggerInDownscale(Port& p, std::int32_t downscale, bool throwOnError)
 
 Status setTriggerInDownscalePhase(Port& p, std::int32_t phase, bool throwOnError) {
     return runSetter(
-        p.values.triggerInDownscalePhase, phase, throwOnError,
-        [&] { return checkPhase(phase, p.values.triggerInDownscale); },
+        p.record.triggerInDownscalePhase, phase, throwOnError,
+        [&] { return checkPhase(phase, p.record.triggerInDownscale); },
         [&] {
             writeWord(p, DesignKey::TriggerTriggerCamDownscaleDownscaleSelectedPulse,
                       selectedPulse(phase));
@@ -256,9 +256,9 @@ Status setTriggerInDownscalePhase(Port& p, std::int32_t phase, bool throwOnError
 template <std::uint32_t G>
 Status setPulseFormGenDownscale(Port& p, std::int32_t downscale, bool throwOnError) {
     return runSetter(
-        p.values.pulseFormGenDownscale[G], downscale, throwOnError,
+        p.record.pulseFormGenDownscale[G], downscale, throwOnError,
         [&] {
-            return checkDownscale(downscale, p.values.pulseFormGenDownscalePhase[G],
+            return checkDownscale(downscale, p.record.pulseFormGenDownscalePhase[G],
                                   kMaxPulseFormGenDownscale);
         },
         [&] {
@@ -273,28 +273,28 @@ Status setPulseFormGenDownscale(Port& p, std::int32_t downscale, bool throwOnErr
 template <std::uint32_t G>
 Status setPulseFormGenDownscalePhase(Port& p, std::int32_t phase, bool throwOnError) {
     return runSetter(
-        p.values.pulseFormGenDownscalePhase[G], phase, throwOnError,
-        [&] { return checkPhase(phase, p.values.pulseFormGenDownscale[G]); },
+        p.record.pulseFormGenDownscalePhase[G], phase, throwOnError,
+        [&] { return checkPhase(phase, p.record.pulseFormGenDownscale[G]); },
         [&] { writeWord(p, kSelectedPulseKeys[G], selectedPulse(phase)); },
         [&] { updateTriggerPulseFormGenDownscaleMin(p, G); });
 }
 
 template <std::uint32_t G>
 void getPulseFormGenDownscale(Port& p, std::int32_t* out) {
-    copyCached(p.values.pulseFormGenDownscale[G], out);
+    copyCached(p.record.pulseFormGenDownscale[G], out);
 }
 
 template <std::uint32_t G>
 void getPulseFormGenDownscalePhase(Port& p, std::int32_t* out) {
-    copyCached(p.values.pulseFormGenDownscalePhase[G], out);
+    copyCached(p.record.pulseFormGenDownscalePhase[G], out);
 }
 
 // ---- generator -------------------------------------------------------------------
 
 Status setTriggerMultiplyPulses(Port& p, std::int32_t pulses, bool throwOnError) {
-    const auto previous = static_cast<std::uint32_t>(p.values.triggerMultiplyPulses);
+    const auto previous = static_cast<std::uint32_t>(p.record.triggerMultiplyPulses);
     return runSetter(
-        p.values.triggerMultiplyPulses, pulses, throwOnError,
+        p.record.triggerMultiplyPulses, pulses, throwOnError,
         [&] { return checkRange(pulses, 1, kMaxMultiplyPulses); },
         [&] {
             const auto value = static_cast<std::uint32_t>(pulses);
@@ -315,10 +315,10 @@ Status setTriggerMultiplyPulses(Port& p, std::int32_t pulses, bool throwOnError)
 // written; otherwise the queue with its output-rate limit is switched.
 Status setTriggerQueueMode(Port& p, std::int32_t mode, bool throwOnError) {
     return runSetter(
-        p.values.triggerQueueMode, mode, throwOnError,
+        p.record.triggerQueueMode, mode, throwOnError,
         [&] { return checkPortTable(p, ValueTableId::OnOff, mode); },
         [&] {
-            if (p.values.areaTriggerMode == 1) {
+            if (p.record.areaTriggerMode == 1) {
                 return;
             }
             if (mode == 0) {
@@ -340,7 +340,7 @@ Status setTriggerQueueMode(Port& p, std::int32_t mode, bool throwOnError) {
 
 Status setTriggerFramesPerSecond(Port& p, double rate, bool throwOnError) {
     return runSetter(
-        p.values.triggerFramesPerSecond, rate, throwOnError,
+        p.record.triggerFramesPerSecond, rate, throwOnError,
         [&] { return checkRange(rate, kMinRate, kMaxRate); },
         [&] {
             if (!checkPulseTiming(p, rate)) {
@@ -354,7 +354,7 @@ Status setTriggerFramesPerSecond(Port& p, double rate, bool throwOnError) {
 void reapplyRate(const Port& p) {
     Port port = p;
     raiseIfFailed(setTriggerFramesPerSecond(
-        port, std::clamp(heldRate(p.values.triggerFramesPerSecond), kMinRate, kMaxRate), true));
+        port, std::clamp(heldRate(p.record.triggerFramesPerSecond), kMinRate, kMaxRate), true));
 }
 
 }  // namespace trigger
@@ -365,21 +365,20 @@ constinit const HandlerBinding TriggerFramesPerSecond{setTriggerFramesPerSecond,
                                                       getTriggerFramesPerSecond};
 constinit const HandlerBinding TriggerInDebounce{setTriggerInDebounce, getTriggerInDebounce};
 constinit const HandlerBinding TriggerInSrc{
-    setInputSource<&PortParameters::triggerInSrc,
-                   DesignKey::TriggerTriggerCamInputSelectSelectValue>,
-    getCached<&PortParameters::triggerInSrc>};
+    setInputSource<&PortRecord::triggerInSrc, DesignKey::TriggerTriggerCamInputSelectSelectValue>,
+    getCached<&PortRecord::triggerInSrc>};
 constinit const HandlerBinding TriggerInPolarity{
-    setTableValue<&PortParameters::triggerInPolarity, ValueTableId::TriggerInputPolarity,
+    setTableValue<&PortRecord::triggerInPolarity, ValueTableId::TriggerInputPolarity,
                   DesignKey::TriggerTriggerCamInputSelectPolarityInvert>,
-    getCached<&PortParameters::triggerInPolarity>};
+    getCached<&PortRecord::triggerInPolarity>};
 constinit const HandlerBinding TriggerInDownscale{setTriggerInDownscale,
-                                                  getCached<&PortParameters::triggerInDownscale>};
+                                                  getCached<&PortRecord::triggerInDownscale>};
 constinit const HandlerBinding TriggerInDownscalePhase{
-    setTriggerInDownscalePhase, getCached<&PortParameters::triggerInDownscalePhase>};
-constinit const HandlerBinding TriggerMultiplyPulses{
-    setTriggerMultiplyPulses, getCached<&PortParameters::triggerMultiplyPulses>};
+    setTriggerInDownscalePhase, getCached<&PortRecord::triggerInDownscalePhase>};
+constinit const HandlerBinding TriggerMultiplyPulses{setTriggerMultiplyPulses,
+                                                     getCached<&PortRecord::triggerMultiplyPulses>};
 constinit const HandlerBinding TriggerQueueMode{setTriggerQueueMode,
-                                                getCached<&PortParameters::triggerQueueMode>};
+                                                getCached<&PortRecord::triggerQueueMode>};
 
 constinit const HandlerBinding TriggerPulseFormGen0Downscale{setPulseFormGenDownscale<0>,
                                                              getPulseFormGenDownscale<0>};

@@ -30,17 +30,17 @@ std::int32_t pulseFormGenDownscaleId(std::uint32_t generator) {
 
 void updateTriggerInDownscaleMin(const Port& p) noexcept {
     updateLimit(p.node(sdk::FG_TRIGGERIN_DOWNSCALE), Word::Minimum,
-                [&] { return downscaleMinimum(p.values.triggerInDownscalePhase); });
+                [&] { return downscaleMinimum(p.record.triggerInDownscalePhase); });
 }
 
 void updateTriggerInDownscalePhaseMax(const Port& p) noexcept {
     updateLimit(p.node(sdk::FG_TRIGGERIN_DOWNSCALE_PHASE), Word::Maximum,
-                [&] { return phaseMaximum(p.values.triggerInDownscale); });
+                [&] { return phaseMaximum(p.record.triggerInDownscale); });
 }
 
 void updateSendSoftwareTriggerMax(const Port& p) noexcept {
     updateLimit(p.node(sdk::FG_SENDSOFTWARETRIGGER), Word::Maximum, [&]() -> Limit {
-        return p.values.triggerQueueMode == 1 ? kQueuedSoftwareTriggers : 1;
+        return p.record.triggerQueueMode == 1 ? kQueuedSoftwareTriggers : 1;
     });
 }
 
@@ -48,9 +48,8 @@ void updateTriggerPulseFormGenDownscaleMin(const Port& p, std::uint32_t generato
     if (generator >= kPulseFormGenerators) {
         return;
     }
-    updateLimit(p.node(pulseFormGenDownscaleId(generator)), Word::Minimum, [&] {
-        return downscaleMinimum(p.values.pulseFormGenDownscalePhase[generator]);
-    });
+    updateLimit(p.node(pulseFormGenDownscaleId(generator)), Word::Minimum,
+                [&] { return downscaleMinimum(p.record.pulseFormGenDownscalePhase[generator]); });
 }
 
 void updateTriggerPulseFormGenDownscalePhaseMax(const Port& p, std::uint32_t generator) noexcept {
@@ -58,7 +57,7 @@ void updateTriggerPulseFormGenDownscalePhaseMax(const Port& p, std::uint32_t gen
         return;
     }
     updateLimit(p.node(pulseFormGenDownscaleId(generator) + 1), Word::Maximum,
-                [&] { return phaseMaximum(p.values.pulseFormGenDownscale[generator]); });
+                [&] { return phaseMaximum(p.record.pulseFormGenDownscale[generator]); });
 }
 
 }  // namespace qvex::handlers

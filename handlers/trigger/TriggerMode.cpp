@@ -247,43 +247,43 @@ void refreshTriggerAccess(const Port& p, std::int32_t mode) {
 }
 
 Status setAreaTriggerMode(Port& p, std::int32_t mode, bool throwOnError) {
-    const auto oldMode = p.values.areaTriggerMode;
+    const auto oldMode = p.record.areaTriggerMode;
     return runSetter(
-        p.values.areaTriggerMode, mode, throwOnError,
+        p.record.areaTriggerMode, mode, throwOnError,
         [&] { return checkPortTable(p, ValueTableId::AreaTriggerMode, mode); },
         [&] {
-            const auto state = p.values.triggerState;
+            const auto state = p.record.triggerState;
             applyTriggerTransition(p, oldMode, state, mode, state);
         },
         [&] { refreshTriggerAccess(p, mode); });
 }
 
 Status setTriggerState(Port& p, std::int32_t state, bool throwOnError) {
-    const auto oldState = p.values.triggerState;
+    const auto oldState = p.record.triggerState;
     return runSetter(
-        p.values.triggerState, state, throwOnError,
+        p.record.triggerState, state, throwOnError,
         [&] { return checkPortTable(p, ValueTableId::TriggerState, state); },
         [&] {
-            const auto mode = p.values.areaTriggerMode;
+            const auto mode = p.record.areaTriggerMode;
             applyTriggerTransition(p, mode, oldState, mode, state);
         },
-        [&] { refreshTriggerAccess(p, p.values.areaTriggerMode); });
+        [&] { refreshTriggerAccess(p, p.record.areaTriggerMode); });
 }
 
 // Sends the pulses one by one; each needs 80 ns before the next may follow.
 Status setSendSoftwareTrigger(Port& p, std::int32_t value, bool throwOnError) {
     const auto count = static_cast<std::uint32_t>(value);
-    const bool queued = p.values.triggerQueueMode == 1;
+    const bool queued = p.record.triggerQueueMode == 1;
     return runSetter(
-        p.values.sendSoftwareTrigger, value, throwOnError,
+        p.record.sendSoftwareTrigger, value, throwOnError,
         [&] {
             return count < 1 || count > (queued ? kQueueSize : 1u) ? FG_ERROR_VALUE_NOT_ALLOWED : 0;
         },
         [&] {
-            if (p.values.areaTriggerMode != 4) {
+            if (p.record.areaTriggerMode != 4) {
                 raise(FG_ERROR_SOFTWARE_TRIGGER_MODE);
             }
-            if (p.values.triggerState != 0) {
+            if (p.record.triggerState != 0) {
                 raise(FG_ERROR_SOFTWARE_TRIGGER_INACTIVE);
             }
             // Without the queue a pulse that comes while the last is still
@@ -293,7 +293,7 @@ Status setSendSoftwareTrigger(Port& p, std::int32_t value, bool throwOnError) {
             }
             for (std::uint32_t i = 0; i < count; ++i) {
                 writeWord(p, DesignKey::TriggerTriggerCamTriggerModeSoftwareTriggerMode, 2);
-                p.applet.sleep({0, 80});
+                p.context.services.sleep({0, 80});
             }
         });
 }
@@ -305,10 +305,9 @@ Status setSendSoftwareTrigger(Port& p, std::int32_t value, bool throwOnError) {
 using namespace trigger;
 
 constinit const HandlerBinding AreaTriggerMode{setAreaTriggerMode,
-                                               getCached<&PortParameters::areaTriggerMode>};
-constinit const HandlerBinding TriggerState{setTriggerState,
-                                            getCached<&PortParameters::triggerState>};
+                                               getCached<&PortRecord::areaTriggerMode>};
+constinit const HandlerBinding TriggerState{setTriggerState, getCached<&PortRecord::triggerState>};
 constinit const HandlerBinding SendSoftwareTrigger{setSendSoftwareTrigger,
-                                                   getCached<&PortParameters::sendSoftwareTrigger>};
+                                                   getCached<&PortRecord::sendSoftwareTrigger>};
 
 }  // namespace qvex::handlers

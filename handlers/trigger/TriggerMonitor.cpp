@@ -25,10 +25,10 @@ std::uint32_t monitoringStatus(const Port& p) {
     return readWord(p, DesignKey::TriggerMonitoringReadQueueStatusStatus);
 }
 
-template <std::int32_t PortParameters::*Field, DesignKey Key>
+template <std::int32_t PortRecord::*Field, DesignKey Key>
 Status setThreshold(Port& p, std::int32_t level, bool throwOnError) {
     return runSetter(
-        p.values.*Field, level, throwOnError,
+        p.record.*Field, level, throwOnError,
         [&] { return checkRange(level, kMinThreshold, kMaxThreshold); },
         [&] { writeWord(p, Key, static_cast<std::uint32_t>(level)); });
 }
@@ -36,7 +36,7 @@ Status setThreshold(Port& p, std::int32_t level, bool throwOnError) {
 // Each command toggles the design's clear value.
 Status setTriggerInStatsMinMaxFrequencyClear(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
-        p.values.triggerInStatsMinMaxFrequencyClear, value, throwOnError,
+        p.record.triggerInStatsMinMaxFrequencyClear, value, throwOnError,
         [&] { return checkPortTable(p, ValueTableId::ApplyCommand, value); },
         [&] {
             const auto key = DesignKey::TriggerTriggerCamInputStatisticsClearMinMaxValue;
@@ -54,7 +54,7 @@ void getFrequency(Port& p, double* out) {
 // Generator and synchronized mode keep to their own period.
 void getTriggerExceededPeriodLimits(Port& p, std::int32_t* out) {
     requireOutput(out);
-    const auto mode = p.values.areaTriggerMode;
+    const auto mode = p.record.areaTriggerMode;
     *out = mode == 1 || mode == 3 ? 0 : statusFlag(monitoringStatus(p), p, kPeriodLimitFlag);
 }
 
@@ -67,7 +67,7 @@ void getSoftwareTriggerIsBusy(Port& p, std::int32_t* out) {
 
 // Busy until the generator has reached its maximum and the queue is empty.
 std::int32_t softwareTriggerIsBusy(const Port& p) {
-    if (p.values.areaTriggerMode != 4) {
+    if (p.record.areaTriggerMode != 4) {
         return 0;
     }
     const auto reached =
@@ -82,8 +82,8 @@ using namespace trigger;
 
 void getTriggerQueueFillLevel(Port& p, std::int32_t* out) {
     requireOutput(out);
-    const auto mode = p.values.areaTriggerMode;
-    if (mode == 1 || mode == 3 || p.values.triggerState == 1) {
+    const auto mode = p.record.areaTriggerMode;
+    if (mode == 1 || mode == 3 || p.record.triggerState == 1) {
         *out = 0;
         return;
     }
@@ -104,28 +104,28 @@ void getTriggerQueueFillLevel(Port& p, std::int32_t* out) {
 
 constinit const HandlerBinding TriggerExceededPeriodLimits{{}, getTriggerExceededPeriodLimits};
 constinit const HandlerBinding TriggerExceededPeriodLimitsClear{
-    setClearCommand<&PortParameters::triggerExceededPeriodLimitsClear,
+    setClearCommand<&PortRecord::triggerExceededPeriodLimitsClear,
                     DesignKey::TriggerMonitoringClearOverrideCamMode>,
-    getCached<&PortParameters::triggerExceededPeriodLimitsClear>};
+    getCached<&PortRecord::triggerExceededPeriodLimitsClear>};
 constinit const HandlerBinding Gpi{{},
                                    getDesignWord<DesignKey::TriggerTriggerInputInputStatusStatus>};
 constinit const HandlerBinding FrontGpi{
     {}, getDesignWord<DesignKey::TriggerTriggerInputInputStatusFrontGPIStatus>};
 constinit const HandlerBinding SoftwareTriggerIsBusy{{}, getSoftwareTriggerIsBusy};
 constinit const HandlerBinding TriggerInStatsSource{
-    setInputSource<&PortParameters::triggerInStatsSource,
+    setInputSource<&PortRecord::triggerInStatsSource,
                    DesignKey::TriggerTriggerCamStatisticsSelectSelectValue>,
-    getCached<&PortParameters::triggerInStatsSource>};
+    getCached<&PortRecord::triggerInStatsSource>};
 constinit const HandlerBinding TriggerInStatsPolarity{
-    setTableValue<&PortParameters::triggerInStatsPolarity, ValueTableId::TriggerInputPolarity,
+    setTableValue<&PortRecord::triggerInStatsPolarity, ValueTableId::TriggerInputPolarity,
                   DesignKey::TriggerTriggerCamStatisticsSelectPolarityInvert>,
-    getCached<&PortParameters::triggerInStatsPolarity>};
+    getCached<&PortRecord::triggerInStatsPolarity>};
 constinit const HandlerBinding TriggerInStatsPulseCount{
     {}, getDesignWord<DesignKey::TriggerTriggerCamInputStatisticsReadPulsesStatus>};
 constinit const HandlerBinding TriggerInStatsPulseCountClear{
-    setClearCommand<&PortParameters::triggerInStatsPulseCountClear,
+    setClearCommand<&PortRecord::triggerInStatsPulseCountClear,
                     DesignKey::TriggerTriggerCamInputStatisticsClearPulsesMode>,
-    getCached<&PortParameters::triggerInStatsPulseCountClear>};
+    getCached<&PortRecord::triggerInStatsPulseCountClear>};
 constinit const HandlerBinding TriggerInStatsFrequency{
     {}, getFrequency<DesignKey::TriggerTriggerCamInputStatisticsReadPeriodStatus>};
 // The smallest frequency comes from the longest period, and the other way round.
@@ -135,15 +135,15 @@ constinit const HandlerBinding TriggerInStatsMaxFrequency{
     {}, getFrequency<DesignKey::TriggerTriggerCamInputStatisticsReadMinStatus>};
 constinit const HandlerBinding TriggerInStatsMinMaxFrequencyClear{
     setTriggerInStatsMinMaxFrequencyClear,
-    getCached<&PortParameters::triggerInStatsMinMaxFrequencyClear>};
+    getCached<&PortRecord::triggerInStatsMinMaxFrequencyClear>};
 constinit const HandlerBinding TriggerQueueFillLevel{{}, getTriggerQueueFillLevel};
 constinit const HandlerBinding TriggerQueueFillLevelEventOnThreshold{
-    setThreshold<&PortParameters::triggerQueueFillLevelEventOnThreshold,
+    setThreshold<&PortRecord::triggerQueueFillLevelEventOnThreshold,
                  DesignKey::TriggerTriggerCamHystOnLevelNumber>,
-    getCached<&PortParameters::triggerQueueFillLevelEventOnThreshold>};
+    getCached<&PortRecord::triggerQueueFillLevelEventOnThreshold>};
 constinit const HandlerBinding TriggerQueueFillLevelEventOffThreshold{
-    setThreshold<&PortParameters::triggerQueueFillLevelEventOffThreshold,
+    setThreshold<&PortRecord::triggerQueueFillLevelEventOffThreshold,
                  DesignKey::TriggerTriggerCamHystOffLevelNumber>,
-    getCached<&PortParameters::triggerQueueFillLevelEventOffThreshold>};
+    getCached<&PortRecord::triggerQueueFillLevelEventOffThreshold>};
 
 }  // namespace qvex::handlers

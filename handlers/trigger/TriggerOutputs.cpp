@@ -128,7 +128,7 @@ Status setCameraOutput(Port& p, std::int32_t& field, DesignKey select, DesignKey
 
 Status setTriggerCameraOutSelect(Port& p, std::int32_t code, bool throwOnError) {
     return setCameraOutput(
-        p, p.values.triggerCameraOutSelect,
+        p, p.record.triggerCameraOutSelect,
         DesignKey::TriggerTriggerOutputCameraControlSelectTriggerSelectSelectValue,
         DesignKey::TriggerTriggerOutputCameraControlSelectTriggerPolarityInvert, code,
         throwOnError);
@@ -136,13 +136,13 @@ Status setTriggerCameraOutSelect(Port& p, std::int32_t code, bool throwOnError) 
 
 template <std::size_t I>
 Status setTriggerCameraGpo(Port& p, std::int32_t code, bool throwOnError) {
-    return setCameraOutput(p, p.values.triggerCameraGpo[I], kCameraGpoSelectKeys[I],
+    return setCameraOutput(p, p.record.triggerCameraGpo[I], kCameraGpoSelectKeys[I],
                            kCameraGpoInvertKeys[I], code, throwOnError);
 }
 
 template <std::size_t I>
 void getTriggerCameraGpo(Port& p, std::int32_t* out) {
-    copyCached(p.values.triggerCameraGpo[I], out);
+    copyCached(p.record.triggerCameraGpo[I], out);
 }
 
 // ---- board outputs ---------------------------------------------------------------
@@ -182,7 +182,7 @@ constexpr std::array<BoardOutput, 10> kBoardOutputs = {{
 // configuration load); the design and the shared word take the absolute
 // code, and the last set from either port wins.
 template <std::size_t W>
-std::int32_t& boardOutputField(PortParameters& r) {
+std::int32_t& boardOutputField(PortRecord& r) {
     if constexpr (W < kBoardGpos) {
         return r.triggerOutSelectGpo[W];
     } else {
@@ -194,18 +194,18 @@ template <std::size_t W>
 Status setBoardOutput(Port& p, std::int32_t code, bool throwOnError) {
     constexpr auto output = kBoardOutputs[W];
     return runSetter(
-        boardOutputField<W>(p.values), code, throwOnError, [&] { return checkSource(p, code); },
+        boardOutputField<W>(p.record), code, throwOnError, [&] { return checkSource(p, code); },
         [&] {
             const auto absolute = mapTriggerOutputSelect(p.index, code);
             writeRouting(p, output.select, output.invert, absolute);
-            p.applet.sharedState().outputSelects[W] = absolute;
+            p.shared().outputSelects[W] = absolute;
         });
 }
 
 // Both ports answer the shared word.
 template <std::size_t W>
 void getBoardOutput(Port& p, std::int32_t* out) {
-    copyCached(p.applet.sharedState().outputSelects[W], out);
+    copyCached(p.shared().outputSelects[W], out);
 }
 
 // ---- monitoring --------------------------------------------------------------------
@@ -222,19 +222,19 @@ void getMissingCameraFrameResponse(Port& p, std::int32_t* out) {
 
 using namespace trigger;
 
-void resetSharedOutputSelects(AppletServices& applet) {
-    static_assert(std::tuple_size_v<decltype(PortParameters::triggerOutSelectGpo)> +
-                      std::tuple_size_v<decltype(PortParameters::triggerOutSelectFrontGpo)> ==
+void startSharedOutputSelects(AppletState& state) {
+    static_assert(std::tuple_size_v<decltype(PortRecord::triggerOutSelectGpo)> +
+                      std::tuple_size_v<decltype(PortRecord::triggerOutSelectFrontGpo)> ==
                   std::tuple_size_v<decltype(SharedState::outputSelects)>);
-    const auto& first = applet.record(0);
-    auto& words = applet.sharedState().outputSelects;
+    const auto& first = state.records.front();
+    auto& words = state.shared.outputSelects;
     const auto front = std::copy(first.triggerOutSelectGpo.begin(), first.triggerOutSelectGpo.end(),
                                  words.begin());
     std::copy(first.triggerOutSelectFrontGpo.begin(), first.triggerOutSelectFrontGpo.end(), front);
 }
 
 constinit const HandlerBinding TriggerCameraOutSelect{
-    setTriggerCameraOutSelect, getCached<&PortParameters::triggerCameraOutSelect>};
+    setTriggerCameraOutSelect, getCached<&PortRecord::triggerCameraOutSelect>};
 constinit const HandlerBinding TriggerCameraGpo0{setTriggerCameraGpo<0>, getTriggerCameraGpo<0>};
 constinit const HandlerBinding TriggerCameraGpo1{setTriggerCameraGpo<1>, getTriggerCameraGpo<1>};
 constinit const HandlerBinding TriggerCameraGpo2{setTriggerCameraGpo<2>, getTriggerCameraGpo<2>};
@@ -254,28 +254,28 @@ constinit const HandlerBinding TriggerOutSelectGpo7{setBoardOutput<7>, getBoardO
 constinit const HandlerBinding TriggerOutSelectFrontGpo0{setBoardOutput<8>, getBoardOutput<8>};
 constinit const HandlerBinding TriggerOutSelectFrontGpo1{setBoardOutput<9>, getBoardOutput<9>};
 constinit const HandlerBinding TriggerOutStatsSource{
-    setTableValue<&PortParameters::triggerOutStatsSource, ValueTableId::PulseGeneratorSelect,
+    setTableValue<&PortRecord::triggerOutStatsSource, ValueTableId::PulseGeneratorSelect,
                   DesignKey::TriggerTriggerCamOutputStatisticsSelectSelect>,
-    getCached<&PortParameters::triggerOutStatsSource>};
+    getCached<&PortRecord::triggerOutStatsSource>};
 constinit const HandlerBinding TriggerOutStatsPulseCount{
     {}, getDesignWord<DesignKey::TriggerTriggerCamOutputStatisticsReadPulsesStatus>};
 constinit const HandlerBinding TriggerOutStatsPulseCountClear{
-    setClearCommand<&PortParameters::triggerOutStatsPulseCountClear,
+    setClearCommand<&PortRecord::triggerOutStatsPulseCountClear,
                     DesignKey::TriggerTriggerCamOutputStatisticsClearPulsesMode>,
-    getCached<&PortParameters::triggerOutStatsPulseCountClear>};
+    getCached<&PortRecord::triggerOutStatsPulseCountClear>};
 constinit const HandlerBinding TriggerOutputEventSelect{
-    setTableValue<&PortParameters::triggerOutputEventSelect, ValueTableId::PulseGeneratorSelect,
+    setTableValue<&PortRecord::triggerOutputEventSelect, ValueTableId::PulseGeneratorSelect,
                   DesignKey::TriggerTriggerCamOutputEventSelectSelect>,
-    getCached<&PortParameters::triggerOutputEventSelect>};
+    getCached<&PortRecord::triggerOutputEventSelect>};
 constinit const HandlerBinding MissingCameraFrameResponse{{}, getMissingCameraFrameResponse};
 constinit const HandlerBinding MissingCameraFrameResponseClear{
-    setClearCommand<&PortParameters::missingCameraFrameResponseClear,
+    setClearCommand<&PortRecord::missingCameraFrameResponseClear,
                     DesignKey::TriggerMonitoringClearMissingFrameCamMode>,
-    getCached<&PortParameters::missingCameraFrameResponseClear>};
+    getCached<&PortRecord::missingCameraFrameResponseClear>};
 // The line applets' packet mode too: the port's camera process holds it.
 constinit const HandlerBinding CxpTriggerPacketMode{
-    setTableValue<&PortParameters::cxpTriggerPacketMode, ValueTableId::CxpTriggerPacketMode,
+    setTableValue<&PortRecord::cxpTriggerPacketMode, ValueTableId::CxpTriggerPacketMode,
                   DesignKey::CameraCameraTxTriggerPacketMode>,
-    getCached<&PortParameters::cxpTriggerPacketMode>};
+    getCached<&PortRecord::cxpTriggerPacketMode>};
 
 }  // namespace qvex::handlers

@@ -237,7 +237,7 @@ class Catalogue(GeneratorCase):
         result = self.run_generator("shared", "--applets-dir", str(self.applets), "--out-dir",
                                     str(self.out))
         self.assertEqual(result.returncode, 0, result.stderr)
-        record = (self.out / "handlers" / "PortParameters.h").read_text()
+        record = (self.out / "handlers" / "PortRecord.h").read_text()
         self.assertIn("    std::int32_t width = 1024;  // FG_WIDTH\n", record)
         self.assertIn("    std::array<double, 4> pulseFormGenWidth{4.0, 4.0, 4.0, 4.0};", record)
         self.assertIn("    handlers::lut::LutTable lutValueRed;  // FG_LUT_VALUE_RED\n", record)
@@ -249,7 +249,7 @@ class Catalogue(GeneratorCase):
 
         self.assertEqual(self.generate("Harlox").returncode, 0)
         harlox = (self.out / "Harlox" / "description.cpp").read_text()
-        starts = re.search(r"void recordStarts\(PortParameters& r, std::uint32_t port\) \{(.*?)\n\}",
+        starts = re.search(r"void recordStarts\(PortRecord& r, std::uint32_t port\) \{(.*?)\n\}",
                            harlox, re.S).group(1)
         self.assertEqual(starts.split("\n")[1:], [
             "    r.pixelFormat = 1025;", "    r.cameraSimulatorSelectMode = 1;",
@@ -282,35 +282,35 @@ class ConfigKeys(GeneratorCase):
         expected = {
             # fixed limits
             "FG_TIMEOUT": 'ConfigType::Int32, ConfigRead::Both, false, &handlers::Timeout,\n'
-                          '     [](PortParameters& r) -> ConfigField { return &r.timeout; },\n'
+                          '     [](PortRecord& r) -> ConfigField { return &r.timeout; },\n'
                           '     {.kind = ConfigCheckKind::Unsigned, .hasMinimum = true, '
                           '.minimum = 2.0, .hasMaximum = true, .maximum = 2147483646.0}}',
             # limits that change at run time: the minimum and the step
             "FG_WIDTH": 'ConfigType::Int32, ConfigRead::Both, false, &handlers::Width,\n'
-                        '     [](PortParameters& r) -> ConfigField { return &r.width; },\n'
+                        '     [](PortRecord& r) -> ConfigField { return &r.width; },\n'
                         '     {.kind = ConfigCheckKind::Unsigned, .hasMinimum = true, '
                         '.minimum = 16.0, .quantum = 8}}',
             "FG_DEBUGFILE": 'ConfigType::Text, ConfigRead::Both, true, &handlers::DebugFile,\n'
-                            '     [](PortParameters& r) -> ConfigField { return &r.debugFile; },'
+                            '     [](PortRecord& r) -> ConfigField { return &r.debugFile; },'
                             '\n     {.kind = ConfigCheckKind::None}}',
             "FG_DEBUGSOURCE": 'ConfigType::Int32, ConfigRead::Save, false, &handlers::DebugSource,'
                               '\n     nullptr,\n     {.kind = ConfigCheckKind::None}}',
             "FG_CAMERASIMULATOR_FRAMERATE":
                 'ConfigType::Double, ConfigRead::Pass1, false, '
                 '&handlers::CameraSimulatorFrameRate,\n'
-                '     [](PortParameters& r) -> ConfigField { return &r.cameraSimulatorFrameRate; },'
+                '     [](PortRecord& r) -> ConfigField { return &r.cameraSimulatorFrameRate; },'
                 '\n     {.kind = ConfigCheckKind::Real, .hasMinimum = true, .minimum = 0.1}}',
             "FG_TRIGGER_PULSEFORMGEN1_DELAY":
                 'ConfigType::Double, ConfigRead::Both, false, '
                 '&handlers::TriggerPulseFormGen1Delay,\n'
-                '     [](PortParameters& r) -> ConfigField { return &r.pulseFormGenDelay[1]; },\n'
+                '     [](PortRecord& r) -> ConfigField { return &r.pulseFormGenDelay[1]; },\n'
                 '     {.kind = ConfigCheckKind::Real, .hasMinimum = true, .minimum = 0.0, '
                 '.hasMaximum = true, .maximum = 34000000.0}}',
             "FG_AREATRIGGERMODE": 'ConfigType::Int32, ConfigRead::Pass2, false, '
                                   '&handlers::AreaTriggerMode,\n     nullptr,\n'
                                   '     {.kind = ConfigCheckKind::None}}',
             "FG_FORMAT": 'ConfigType::Int32, ConfigRead::Both, false, &handlers::Format,\n'
-                         '     [](PortParameters& r) -> ConfigField { return &r.format; },\n'
+                         '     [](PortRecord& r) -> ConfigField { return &r.format; },\n'
                          '     {.kind = ConfigCheckKind::Table, '
                          '.table = ValueTableId::OutputFormat}}',
         }
@@ -439,7 +439,7 @@ config = "both"
         self.assertIn("extern const HandlerBinding TriggerInGlitchFilter;",
                       (self.out / "handlers" / "Bindings.h").read_text())
         self.assertIn("std::int32_t triggerInGlitchFilter = 2;",
-                      (self.out / "handlers" / "PortParameters.h").read_text())
+                      (self.out / "handlers" / "PortRecord.h").read_text())
         self.assertIn("FG_TRIGGERIN_GLITCH_FILTER = 300299;",
                       (self.out / "registry" / "SdkId.h").read_text())
         binding = "&handlers::TriggerInGlitchFilter"

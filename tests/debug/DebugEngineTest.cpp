@@ -153,22 +153,22 @@ TEST_F(DebugEngineTest, ARefusedWriteRestoresTheCachedValue) {
     EngineApplet engine;
     engine->readDesignDescription();
     auto p = engine.port(0);
-    p.values.debugFile = "old.raw";
+    p.record.debugFile = "old.raw";
     const auto setFile = std::get<handlers::SetText>(handlers::DebugFile.set);
     EXPECT_EQ(thrownBy([&] { setFile(p, "new.raw", true); }), FG_ERROR_RUNTIME_UNAVAILABLE);
-    EXPECT_EQ(p.values.debugFile, "old.raw");
+    EXPECT_EQ(p.record.debugFile, "old.raw");
     EXPECT_EQ(setFile(p, "new.raw", false), FG_ERROR_RUNTIME_UNAVAILABLE);
-    EXPECT_EQ(p.values.debugFile, "old.raw");
+    EXPECT_EQ(p.record.debugFile, "old.raw");
     EXPECT_EQ(setFile(p, nullptr, true), FG_ERROR_VALUE_NOT_ALLOWED);
-    EXPECT_EQ(p.values.debugFile, "old.raw");
+    EXPECT_EQ(p.record.debugFile, "old.raw");
     auto second = engine.port(1);
     EXPECT_EQ(setFile(second, "new.raw", true), 0);
-    EXPECT_EQ(second.values.debugFile, "new.raw");
+    EXPECT_EQ(second.record.debugFile, "new.raw");
 
     EXPECT_EQ(outcomeOf([&] { return engine.set(handlers::DebugInEnable, 0, 1); }),
               FG_ERROR_RUNTIME_UNAVAILABLE);
     EXPECT_EQ(engine.set(handlers::DebugInEnable, 0, 1, false), FG_ERROR_RUNTIME_UNAVAILABLE);
-    EXPECT_EQ(p.values.debugInEnable, 0);
+    EXPECT_EQ(p.record.debugInEnable, 0);
 }
 
 TEST_F(DebugEngineTest, ARefusedTriggerStopLeavesTheOutputSelects) {

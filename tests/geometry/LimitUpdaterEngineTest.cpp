@@ -52,7 +52,7 @@ public:
 // A port index the applet does not have, over port 0's values: its records
 // are not found, so nothing may change.
 handlers::Port noSuchPort(const Engine& engine) {
-    return handlers::Port{engine.object(), 5, engine.port0(), engine->portState(0)};
+    return handlers::Port{engine.port(0).context, 5, engine.port0(), engine->portState(0)};
 }
 
 class LimitUpdaterEngineTest : public AppletTest {};

@@ -23,7 +23,7 @@ class RecordStateEngineTest : public AppletTest {};
 TEST_F(RecordStateEngineTest, LoadedValuesOutsideTheTablesNeitherCrashNorCorrupt) {
     struct Case {
         const char* what;
-        std::function<void(PortParameters&)> place;
+        std::function<void(PortRecord&)> place;
         std::function<Status(const EngineApplet&, bool throwOnError)> set;
         std::int32_t code;                     // returned or thrown
         std::vector<std::string> firstWrites;  // the start of what reaches the design
@@ -31,43 +31,43 @@ TEST_F(RecordStateEngineTest, LoadedValuesOutsideTheTablesNeitherCrashNorCorrupt
     };
     const Case cases[] = {
         {"an unknown pixel format refuses a width before any arithmetic",
-         [](PortParameters& r) { r.pixelFormat = 0; },
+         [](PortRecord& r) { r.pixelFormat = 0; },
          [](const EngineApplet& a, bool t) { return a.set(handlers::Width, 0, 512, t); },
          FG_ERROR_UNSUPPORTED_MODE,
          {}},
         {"... a height",
-         [](PortParameters& r) { r.pixelFormat = 789; },
+         [](PortRecord& r) { r.pixelFormat = 789; },
          [](const EngineApplet& a, bool t) { return a.set(handlers::Height, 0, 512, t); },
          FG_ERROR_UNSUPPORTED_MODE,
          {}},
         {"... a vantage point",
-         [](PortParameters& r) { r.pixelFormat = 262; },
+         [](PortRecord& r) { r.pixelFormat = 262; },
          [](const EngineApplet& a, bool t) { return a.set(handlers::VantagePoint, 0, 1, t); },
          FG_ERROR_UNSUPPORTED_MODE,
          {}},
         {"... a sensor width",
-         [](PortParameters& r) { r.pixelFormat = -1; },
+         [](PortRecord& r) { r.pixelFormat = -1; },
          [](const EngineApplet& a, bool t) { return a.set(handlers::SensorWidth, 0, 2048, t); },
          FG_ERROR_UNSUPPORTED_MODE,
          {}},
         {"a table format sets it right again",
-         [](PortParameters& r) { r.pixelFormat = 0; },
+         [](PortRecord& r) { r.pixelFormat = 0; },
          [](const EngineApplet& a, bool t) { return a.set(handlers::PixelFormat, 0, 785, t); },
          0,
          {"Device1_Process0_Buffer_0_PixelFormat=8"}},
         {"a region whose end passes 32 bits is not written",
-         [](PortParameters& r) { r.xOffset = -8; },
+         [](PortRecord& r) { r.xOffset = -8; },
          [](const EngineApplet& a, bool t) { return a.set(handlers::Height, 0, 512, t); },
          FG_ERROR_VALUE_NOT_ALLOWED,
          {}},
         {"a vantage point outside the table mirrors nothing",
-         [](PortParameters& r) { r.vantagePoint = 7; },
+         [](PortRecord& r) { r.vantagePoint = 7; },
          [](const EngineApplet& a, bool t) { return a.set(handlers::Height, 0, 512, t); },
          0,
          {"Device1_Process0_Buffer_0_SensorWidth=1024", "Device1_Process0_Buffer_0_XMirror=0",
           "Device1_Process0_Buffer_0_YMirror=0", "Device1_Process0_Buffer_0_SensorHeight=1"}},
         {"without throwing, a failure while applying only returns",
-         [](PortParameters& r) { r.xOffset = -8; },
+         [](PortRecord& r) { r.xOffset = -8; },
          [](const EngineApplet& a, bool t) { return a.set(handlers::Height, 0, 512, t); },
          FG_ERROR_VALUE_NOT_ALLOWED,
          {},

@@ -31,7 +31,7 @@ TEST_F(LutEngineTest, WithoutThrowOnErrorARefusedWriteIsReturnedAfterTheRestore)
         const char* what;
         std::string refused;
         std::function<Status(handlers::Port&)> set;
-        std::function<void(const PortParameters&)> check;
+        std::function<void(const PortRecord&)> check;
     };
     const Case cases[] = {
         {"one entry", "Device1_Process1_LookupTable_G_LUTcontent",
@@ -39,14 +39,14 @@ TEST_F(LutEngineTest, WithoutThrowOnErrorARefusedWriteIsReturnedAfterTheRestore)
              const IndexedIntValue v{99, 16383};
              return std::get<SetRecord>(handlers::LutValueGreen.set)(p, &v, false);
          },
-         [](const PortParameters& r) { EXPECT_EQ(r.lutValueGreen[16383], 0u); }},
+         [](const PortRecord& r) { EXPECT_EQ(r.lutValueGreen[16383], 0u); }},
         {"a run", "Device1_Process1_LookupTable_B_LUTcontent",
          [](handlers::Port& p) {
              std::int32_t values[] = {1, 2, 3};
              const FieldAccessRecord run{2, 0, 3, values};
              return std::get<SetRecord>(handlers::LutValueBlue.setArray)(p, &run, false);
          },
-         [](const PortParameters& r) {
+         [](const PortRecord& r) {
              EXPECT_EQ(std::count(r.lutValueBlue.begin(), r.lutValueBlue.end(), 0u), 16384);
          }},
         {"the file type", "Device1_Process1_LookupTable_B_LUTcontent",
@@ -54,7 +54,7 @@ TEST_F(LutEngineTest, WithoutThrowOnErrorARefusedWriteIsReturnedAfterTheRestore)
              EXPECT_EQ(std::get<SetText>(handlers::LutCustomFile.set)(p, file.c_str(), false), 0);
              return std::get<SetInt32>(handlers::LutType.set)(p, 0, false);
          },
-         [](const PortParameters& r) {
+         [](const PortRecord& r) {
              EXPECT_EQ(r.lutType, 3);
              EXPECT_EQ(r.lutValueRed[0], 5u);  // written before the refusal: kept
          }},
@@ -62,7 +62,7 @@ TEST_F(LutEngineTest, WithoutThrowOnErrorARefusedWriteIsReturnedAfterTheRestore)
          [](handlers::Port& p) {
              return std::get<SetDouble>(handlers::ScalingFactorBlue.set)(p, 2.0, false);
          },
-         [](const PortParameters& r) { EXPECT_EQ(r.scalingFactorBlue, 1.0); }},
+         [](const PortRecord& r) { EXPECT_EQ(r.scalingFactorBlue, 1.0); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

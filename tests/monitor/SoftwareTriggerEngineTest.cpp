@@ -53,9 +53,9 @@ TEST_F(SoftwareTriggerEngineTest, QueuedTriggersTimesThePulsesEachMakes) {
         EngineApplet engine;
         ASSERT_EQ(engine.status(), 0);
         auto p = engine.port(c.port);
-        p.values.areaTriggerMode = c.mode;
-        p.values.triggerState = c.state;
-        p.values.triggerMultiplyPulses = c.multiply;
+        p.record.areaTriggerMode = c.mode;
+        p.record.triggerState = c.state;
+        p.record.triggerMultiplyPulses = c.multiply;
         sim::clearJournal();
         std::int32_t out = -1;
         std::get<handlers::GetInt32>(handlers::SoftwareTriggerQueueFillLevel.get)(p, &out);
@@ -72,7 +72,7 @@ TEST_F(SoftwareTriggerEngineTest, ARefusedReadPassesOnAndWritesNothing) {
                      sim::Direction::Get, -7);
     EngineApplet engine;
     auto p = engine.port(0);
-    p.values.areaTriggerMode = 4;
+    p.record.areaTriggerMode = 4;
     std::int32_t out = -1;
     EXPECT_EQ(thrownBy([&] {
                   std::get<handlers::GetInt32>(handlers::SoftwareTriggerQueueFillLevel.get)(p,

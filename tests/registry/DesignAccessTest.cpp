@@ -65,7 +65,7 @@ TEST_F(DesignAccessTest, ResolverKeepsEveryRuntimeAnswerInListOrder) {
         }
     }
     // Unknown names keep the runtime's answer, not 0.
-    EXPECT_EQ(engine->designIds(), expectedIds);
+    EXPECT_EQ(engine->design().ids(), expectedIds);
     EXPECT_EQ(std::count(expectedIds.begin(), expectedIds.end(), sim::kUnknownParameter), 201);
     EXPECT_EQ(levelFourLines("Harlox", "cannot retrieve Qdx id"), expectedLines);
 }
@@ -109,32 +109,41 @@ TEST_F(DesignAccessTest, AccessorsPassTheStoredIdThePortAndTheTypeCode) {
         std::uint32_t dma;
         std::int32_t typeCode;
     } cases[] = {
-        {"32-bit write on port 1", [&] { engine->writeDesign(DesignKey::Buffer0XLength, 1, &width); },
+        {"32-bit write on port 1",
+         [&] { engine->design().write(DesignKey::Buffer0XLength, 1, &width); },
          "Fg_setParameterWithType", "Device1_Process1_Buffer_0_XLength", 1, 2},
-        {"signed 32-bit write", [&] { engine->writeDesign(DesignKey::Buffer0YMirror, 0, &mirror); },
+        {"signed 32-bit write",
+         [&] { engine->design().write(DesignKey::Buffer0YMirror, 0, &mirror); },
          "Fg_setParameterWithType", "Device1_Process0_Buffer_0_YMirror", 0, 1},
         {"double write",
-         [&] { engine->writeDesign(DesignKey::WhiteBalanceWhiteRedCoefficient, 0, &red); },
+         [&] { engine->design().write(DesignKey::WhiteBalanceWhiteRedCoefficient, 0, &red); },
          "Fg_setParameterWithType", "Device1_Process0_WhiteBalance_White_RedCoefficient", 0, 5},
-        {"unsigned 64-bit read", [&] { engine->readDesign(DesignKey::BoardStatusFpgaDNA, 0, &dna); },
+        {"unsigned 64-bit read",
+         [&] { engine->design().read(DesignKey::BoardStatusFpgaDNA, 0, &dna); },
          "Fg_getParameterWithType", "Device1_Process0_BoardStatus_FpgaDNA", 0, 4},
         {"signed 64-bit read on port 1",
-         [&] { engine->readDesign(DesignKey::TriggerAnalyzerDifferenceStatus, 1, &difference); },
+         [&] { engine->design().read(DesignKey::TriggerAnalyzerDifferenceStatus, 1, &difference); },
          "Fg_getParameterWithType", "Device1_Process2_Trigger_Analyzer_Difference_Status", 1, 3},
-        {"text read", [&] { engine->readDesign(DesignKey::AppletPropertiesAppletUid, 0, uid); },
+        {"text read", [&] { engine->design().read(DesignKey::AppletPropertiesAppletUid, 0, uid); },
          "Fg_getParameterWithType", "Device1_Process0_AppletProperties_AppletUid", 0, 6},
         {"one lookup-table element",
-         [&] { engine->writeDesign(DesignKey::LookupTableRLUTcontent, 0, &element, 4098, true); },
+         [&] {
+             engine->design().write(DesignKey::LookupTableRLUTcontent, 0, &element, 4098, true);
+         },
          "Fg_setParameterWithType", "Device1_Process0_LookupTable_R_LUTcontent", 0, 4098},
         {"a run of lookup-table elements",
-         [&] { engine->writeDesign(DesignKey::LookupTableRLUTcontent, 0, &runRecord); },
+         [&] { engine->design().write(DesignKey::LookupTableRLUTcontent, 0, &runRecord); },
          "Fg_setParameterWithType", "Device1_Process0_LookupTable_R_LUTcontent", 0, 4096},
         {"shared trigger parameter from port 0",
-         [&] { engine->writeDesign(DesignKey::TriggerInputsDebounce8PrescalePeriod, 0, &prescale); },
+         [&] {
+             engine->design().write(DesignKey::TriggerInputsDebounce8PrescalePeriod, 0, &prescale);
+         },
          "Fg_setParameterWithType", "Device1_Process2_Trigger_Inputs_Debounce8_Prescale_Period", 0,
          2},
         {"shared trigger parameter from port 1",
-         [&] { engine->writeDesign(DesignKey::TriggerInputsDebounce8PrescalePeriod, 1, &prescale); },
+         [&] {
+             engine->design().write(DesignKey::TriggerInputsDebounce8PrescalePeriod, 1, &prescale);
+         },
          "Fg_setParameterWithType", "Device1_Process2_Trigger_Inputs_Debounce8_Prescale_Period", 1,
          2},
     };
@@ -177,32 +186,35 @@ TEST_F(DesignAccessTest, RefusedAccessesThrowTheirCodeOnlyWhenAskedTo) {
         std::size_t runtimeCalls;
     } cases[] = {
         {"null value", [] {},
-         [&] { engine->writeDesign(DesignKey::Buffer0XLength, 0, nullptr); },
+         [&] { engine->design().write(DesignKey::Buffer0XLength, 0, nullptr); },
          FG_ERROR_INVALID_ARGUMENT, 0},
         {"null value, quietly", [] {},
-         [&] { engine->readDesign(DesignKey::BoardStatusFpgaDNA, 0, nullptr, false); }, std::nullopt,
-         0},
+         [&] { engine->design().read(DesignKey::BoardStatusFpgaDNA, 0, nullptr, false); },
+         std::nullopt, 0},
         {"write the runtime refuses",
          [] { sim::forceResult("Device1_Process0_Buffer_0_XLength", sim::Direction::Set, -77); },
-         [&] { engine->writeDesign(DesignKey::Buffer0XLength, 0, &value); }, -77, 1},
+         [&] { engine->design().write(DesignKey::Buffer0XLength, 0, &value); }, -77, 1},
         {"write the runtime refuses, quietly",
          [] { sim::forceResult("Device1_Process0_Buffer_0_XLength", sim::Direction::Set, -77); },
-         [&] { engine->writeDesign(DesignKey::Buffer0XLength, 0, &value, false); }, std::nullopt, 1},
+         [&] {
+             engine->design().write(DesignKey::Buffer0XLength, 0, &value, kListTypeCode, false);
+         },
+         std::nullopt, 1},
         {"read the runtime refuses",
          [] { sim::forceResult("Device1_Process0_BoardStatus_FpgaDNA", sim::Direction::Get, -78); },
-         [&] { engine->readDesign(DesignKey::BoardStatusFpgaDNA, 0, &sentinel); }, -78, 1},
+         [&] { engine->design().read(DesignKey::BoardStatusFpgaDNA, 0, &sentinel); }, -78, 1},
         {"type code the runtime refuses", [] {},
-         [&] { engine->writeDesign(DesignKey::Buffer0XLength, 0, &value, 5, true); },
+         [&] { engine->design().write(DesignKey::Buffer0XLength, 0, &value, 5, true); },
          sim::kTypeMismatch, 1},
         // The stored answer goes to the runtime as it is.
         {"unresolved design parameter", [] {},
-         [&] { engine->writeDesign(DesignKey::Buffer0XOffset, 0, &value); },
+         [&] { engine->design().write(DesignKey::Buffer0XOffset, 0, &value); },
          sim::kUnknownParameter, 1},
         {"design parameter the applet lacks", [] {},
-         [&] { engine->writeDesign(DesignKey::Buffer0YOffset, 0, &value); },
+         [&] { engine->design().write(DesignKey::Buffer0YOffset, 0, &value); },
          FG_ERROR_INVALID_ARGUMENT, 0},
         {"port beyond the applet's", [] {},
-         [&] { engine->writeDesign(DesignKey::Buffer0XLength, 2, &value); },
+         [&] { engine->design().write(DesignKey::Buffer0XLength, 2, &value); },
          FG_ERROR_INVALID_ARGUMENT, 0},
     };
     for (const auto& c : cases) {
@@ -219,7 +231,7 @@ TEST_F(DesignAccessTest, RefusedAccessesThrowTheirCodeOnlyWhenAskedTo) {
     EXPECT_EQ(sentinel, 0xABCDu);
     const auto unresolved = [&] {
         sim::clearJournal();
-        thrownBy([&] { engine->writeDesign(DesignKey::Buffer0XOffset, 0, &value); });
+        thrownBy([&] { engine->design().write(DesignKey::Buffer0XOffset, 0, &value); });
         return callsOf("Fg_setParameterWithType");
     }();
     ASSERT_EQ(unresolved.size(), 1u);

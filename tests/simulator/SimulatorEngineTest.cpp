@@ -35,7 +35,7 @@ std::vector<std::string> designWriteNames() {
 TEST_F(SimulatorEngineTest, LoadedSizesBeyondThirtyTwoBitsAreRefusedNotWrapped) {
     struct Case {
         const char* what;
-        std::function<void(PortParameters&)> load;
+        std::function<void(PortRecord&)> load;
         std::int32_t mode;
         std::vector<std::string> writes;
     };

@@ -15,9 +15,9 @@
 #include "AppletHarness.h"
 #include "core/FgQdxWrapperImpl.h"
 #include "handlers/Binding.h"
-#include "handlers/Status.h"
 #include "hapsvc.h"
 #include "platform/FileNames.h"
+#include "registry/Status.h"
 
 namespace qvex::test {
 
@@ -61,7 +61,7 @@ public:
     std::int32_t status() const { return status_; }
     FgQdxWrapperImpl* operator->() const { return object_.get(); }
     FgQdxWrapperImpl& object() const { return *object_; }
-    PortParameters& port0() const { return object_->record(0); }
+    PortRecord& port0() const { return object_->record(0); }
     handlers::Port port(std::uint32_t index) const { return object_->port(index); }
     // Runs the 32-bit setter of a binding on a port, as the dispatcher does.
     Status set(const handlers::HandlerBinding& binding, std::uint32_t index, std::int32_t value,

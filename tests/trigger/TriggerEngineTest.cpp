@@ -184,7 +184,7 @@ TEST_F(TriggerEngineTest, SharedOutputWordsTakePortZerosCodes) {
     r.triggerOutSelectGpo = {1, 2, 3, 4, 5, 6, 7, 8};
     r.triggerOutSelectFrontGpo = {9, 10};
     engine.object().record(1).triggerOutSelectGpo[0] = 99;
-    handlers::resetSharedOutputSelects(engine.object());
+    handlers::startSharedOutputSelects(engine.port(0).context.state);
     const std::array<std::int32_t, 10> expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     EXPECT_EQ(engine.object().sharedState().outputSelects, expected);
 }

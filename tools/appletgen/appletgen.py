@@ -8,7 +8,7 @@ Commands:
         registry/SdkId.h         the id of every SDK name
         handlers/ValueTableId.h  one ValueTableId per value table
         handlers/Bindings.h      the handler bindings the catalogue names
-        handlers/PortParameters.h  the per-port record
+        handlers/PortRecord.h  the per-port record
   applet --applets-dir DIR --name NAME --out-dir OUT [--stamp FILE]
       One applet's files, under OUT:
         description.cpp     its AppletDescription (registry/AppletDescription.h)
@@ -61,7 +61,7 @@ def command_shared(args) -> None:
         "registry/SdkId.h": emit_shared.render_sdk_ids(shared),
         "handlers/ValueTableId.h": emit_shared.render_value_table_ids(list(shared.tables)),
         "handlers/Bindings.h": emit_shared.render_bindings(shared),
-        "handlers/PortParameters.h": emit_shared.render_record(shared),
+        "handlers/PortRecord.h": emit_shared.render_record(shared),
     }
     for relative, text in files.items():
         write_if_changed(args.out_dir / relative, text)

@@ -167,7 +167,7 @@ def render_config_keys(applet: Applet) -> str:
     """The port sections' keys, each with the accessor of its record field."""
     rows = []
     for k in applet.config_keys:
-        field = (f"[](PortParameters& r) -> ConfigField {{ return &r.{k.field}; }}"
+        field = (f"[](PortRecord& r) -> ConfigField {{ return &r.{k.field}; }}"
                  if k.field else "nullptr")
         rows.append(f"    {{{cpp_string(k.name)}, {CONFIG_TYPES[k.type]}, {CONFIG_READS[k.read]}, "
                     f"{'true' if k.optional else 'false'}, &handlers::{k.handler},\n"
@@ -248,7 +248,7 @@ def render(applet: Applet, image: bytes) -> str:
 #include <span>
 
 #include "handlers/Bindings.h"
-#include "handlers/PortParameters.h"
+#include "handlers/PortRecord.h"
 #include "handlers/ValueTableId.h"
 #include "registry/AppletDescription.h"
 
@@ -289,7 +289,7 @@ constexpr DispatchRow dispatchRows[] = {{
 }};
 
 // The applet's start values where they differ from the record's.
-void recordStarts(PortParameters& r, std::uint32_t port) {{
+void recordStarts(PortRecord& r, std::uint32_t port) {{
 {render_record_starts(applet)}
 }}
 

@@ -150,7 +150,7 @@ namespace qvex {{
 // caches, one member per catalogue field with its start value; an applet's
 // description sets the start values in which it differs. The record holds the
 // fields of every applet; an applet reaches only those of its parameters.
-struct PortParameters {{
+struct PortRecord {{
 {body}
 }};
 

@@ -1,5 +1,5 @@
-// The applet object's way to a parameter's record, by port and SDK id, for
-// the setters and range updaters that change limits and access in place.
+// The way to a parameter's record, by port and SDK id, for the setters and
+// range updaters that change limits and access in place.
 // The planned records of a port are found through the plan's id order, a
 // sorted array; only the debug categories' records, built at start-up from
 // the image and the runtime, are kept in a map. Categories are not in it.
@@ -21,7 +21,18 @@ struct RecordId {
     std::int32_t record;
 };
 
-class ParameterNodeIndex {
+class ParameterNodes {
+public:
+    // The record of an SDK id on a port, or null.
+    virtual ParameterInfoNode* find(std::int32_t port, std::int32_t id) const = 0;
+
+protected:
+    ~ParameterNodes() = default;
+};
+
+// The applet object's records: those its parameter information planned, and
+// those start-up built apart.
+class ParameterNodeIndex final : public ParameterNodes {
 public:
     // The records of the port's plan, and the plan's records sorted by id.
     void setPlanned(std::int32_t port, ParameterInfoNode* records, std::span<const RecordId> byId) {
@@ -39,7 +50,7 @@ public:
         }
     }
 
-    ParameterInfoNode* find(std::int32_t port, std::int32_t id) const {
+    ParameterInfoNode* find(std::int32_t port, std::int32_t id) const override {
         const auto* p = at(port);
         if (p == nullptr) {
             return nullptr;

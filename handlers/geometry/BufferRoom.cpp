@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "handlers/Status.h"
-#include "handlers/geometry/Rooms.h"
+#include "handlers/geometry/BufferRoom.h"
+#include "registry/Status.h"
 
 namespace qvex::handlers {
 

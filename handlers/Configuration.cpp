@@ -23,21 +23,21 @@
 #include <variant>
 #include <vector>
 
-#include "core/FgQdxWrapperImpl.h"
 #include "handlers/Binding.h"
+#include "handlers/Configuration.h"
 #include "handlers/Rehearsal.h"
-#include "handlers/Status.h"
 #include "handlers/ValueTable.h"
 #include "handlers/simulator/Simulator.h"
 #include "persistence/ConfigFileParser.h"
+#include "registry/ParameterRegistry.h"
+#include "registry/Status.h"
 
-namespace qvex {
+namespace qvex::handlers {
 
 using applet::ConfigCheckKind;
 using applet::ConfigKeyDef;
 using applet::ConfigRead;
 using applet::ConfigType;
-using templates::platform::CriticalSectionGuard;
 
 namespace {
 
@@ -46,43 +46,52 @@ constexpr std::size_t kTextRoom = 4096;
 
 using ConfigValue = std::variant<std::int32_t, std::int64_t, double, std::string>;
 
+// Whether a getter has the form of a key's value type.
+bool hasForm(const Getter& getter, ConfigType type) {
+    switch (type) {
+        case ConfigType::Int32:
+            return std::holds_alternative<GetInt32>(getter);
+        case ConfigType::Int64:
+            return std::holds_alternative<GetInt64>(getter);
+        case ConfigType::Double:
+            return std::holds_alternative<GetDouble>(getter);
+        case ConfigType::Text:
+            return std::holds_alternative<GetText>(getter);
+    }
+    return false;
+}
+
 // The getter of a key with its output preset, as a getter that has nothing to
 // report may leave it. Throws the getter's status code; a binding whose
 // getter does not have the key's form counts as a getter without a value.
-ConfigValue savedValue(handlers::Port& p, const ConfigKeyDef& key) {
-    const auto& get = key.binding->get;
+ConfigValue savedValue(Port& p, const ConfigKeyDef& key) {
+    const auto& getter = key.binding->get;
+    if (!hasForm(getter, key.type)) {
+        raise(FG_ERROR_INVALID_ARGUMENT);
+    }
     switch (key.type) {
-        case ConfigType::Int32:
-            if (const auto* f = std::get_if<handlers::GetInt32>(&get)) {
-                std::int32_t value = 0;
-                (*f)(p, &value);
-                return value;
-            }
-            break;
-        case ConfigType::Int64:
-            if (const auto* f = std::get_if<handlers::GetInt64>(&get)) {
-                std::uint64_t value = 0;
-                (*f)(p, &value);
-                return static_cast<std::int64_t>(value);
-            }
-            break;
-        case ConfigType::Double:
-            if (const auto* f = std::get_if<handlers::GetDouble>(&get)) {
-                double value = 0.0;
-                (*f)(p, &value);
-                return value;
-            }
-            break;
+        case ConfigType::Int32: {
+            std::int32_t value = 0;
+            get(p, getter, &value, 0);
+            return value;
+        }
+        case ConfigType::Int64: {
+            std::uint64_t value = 0;
+            get(p, getter, &value, 0);
+            return static_cast<std::int64_t>(value);
+        }
+        case ConfigType::Double: {
+            double value = 0.0;
+            get(p, getter, &value, 0);
+            return value;
+        }
         case ConfigType::Text:
-            if (const auto* f = std::get_if<handlers::GetText>(&get)) {
-                std::string text(kTextRoom, '\0');
-                (*f)(p, text.data(), text.size());
-                text.resize(std::strlen(text.c_str()));
-                return text;
-            }
             break;
     }
-    raise(FG_ERROR_INVALID_ARGUMENT);
+    std::string text(kTextRoom, '\0');
+    get(p, getter, text.data(), text.size());
+    text.resize(std::strlen(text.c_str()));
+    return text;
 }
 
 void writeKey(Fg_ConfigFileParser& parser, const char* key, const ConfigValue& value) {
@@ -145,8 +154,7 @@ std::optional<ConfigValue> readKey(Fg_ConfigFileParser& parser, std::uint32_t po
 
 // The checks of the key's setter that need no other value: a row of its
 // table, the limits no run-time value changes, its quantum, a finite number.
-bool passesCheck(const handlers::Port& p, const applet::ConfigCheck& check,
-                 const ConfigValue& value) {
+bool passesCheck(const Port& p, const applet::ConfigCheck& check, const ConfigValue& value) {
     const auto* integer = std::get_if<std::int32_t>(&value);
     const auto* real = std::get_if<double>(&value);
     const auto within = [&](double v) {
@@ -177,7 +185,7 @@ bool passesCheck(const handlers::Port& p, const applet::ConfigCheck& check,
 }
 
 // What the record field of a key holds; none for a key without a field.
-std::optional<ConfigValue> fieldValue(PortParameters& record, const ConfigKeyDef& key) {
+std::optional<ConfigValue> fieldValue(PortRecord& record, const ConfigKeyDef& key) {
     if (key.field == nullptr) {
         return std::nullopt;
     }
@@ -192,7 +200,7 @@ std::optional<ConfigValue> fieldValue(PortParameters& record, const ConfigKeyDef
         key.field(record));
 }
 
-void storeInField(PortParameters& record, const ConfigKeyDef& key, const ConfigValue& value) {
+void storeInField(PortRecord& record, const ConfigKeyDef& key, const ConfigValue& value) {
     std::visit(
         [&](auto field) {
             if constexpr (std::is_pointer_v<decltype(field)>) {
@@ -207,27 +215,27 @@ void storeInField(PortParameters& record, const ConfigKeyDef& key, const ConfigV
 
 // The setter's outcome: 0, a refusal, or the code of a failure it returned
 // or threw.
-Status applyWithSetter(handlers::Port& p, const ConfigKeyDef& key, const ConfigValue& value) {
-    const auto& set = key.binding->set;
+Status applyWithSetter(Port& p, const ConfigKeyDef& key, const ConfigValue& value) {
+    const Value argument = std::visit(
+        [](const auto& v) -> Value {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+                return v.c_str();
+            } else {
+                return v;
+            }
+        },
+        value);
     try {
-        if (const auto* f = std::get_if<handlers::SetInt32>(&set)) {
-            if (const auto* v = std::get_if<std::int32_t>(&value)) {
-                return (*f)(p, *v, false);
-            }
-        } else if (const auto* g = std::get_if<handlers::SetDouble>(&set)) {
-            if (const auto* v = std::get_if<double>(&value)) {
-                return (*g)(p, *v, false);
-            }
-        } else if (const auto* h = std::get_if<handlers::SetText>(&set)) {
-            if (const auto* v = std::get_if<std::string>(&value)) {
-                return (*h)(p, v->c_str(), false);
-            }
-        }
+        return set(p, key.binding->set, argument, false);
     } catch (const StatusCode& s) {
         return s.code;
     }
-    return FG_ERROR_INVALID_ARGUMENT;
 }
+
+// What families do between the passes, in order, once pass 1 has stored
+// the values: the simulator takes the stored frame rate as the one its
+// select mode's setter applies, so that the file's rate is not lost.
+constexpr void (*kAfterStoring[])(const Port&) noexcept = {adoptStoredFrameRate};
 
 // One port's share of a load: the value of each key of the list, none for a
 // key the load does not hand over.
@@ -236,8 +244,7 @@ using PortValues = std::span<const std::optional<ConfigValue>>;
 using Refusal = std::pair<std::size_t, Status>;
 
 // Both passes over the values a load hands over. Returns the refusals.
-std::vector<Refusal> runPasses(handlers::Port& p, std::span<const ConfigKeyDef> keys,
-                               PortValues values) {
+std::vector<Refusal> runPasses(Port& p, std::span<const ConfigKeyDef> keys, PortValues values) {
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& key = keys[k];
         const auto& value = values[k];
@@ -245,12 +252,12 @@ std::vector<Refusal> runPasses(handlers::Port& p, std::span<const ConfigKeyDef> 
         // record, where another setter's apply could take it up.
         if (value && readsInPass1(key.read) && key.field != nullptr &&
             passesCheck(p, key.check, *value)) {
-            storeInField(p.values, key, *value);
+            storeInField(p.record, key, *value);
         }
     }
-    // The select mode's setter applies the stored width; in frame-rate
-    // mode the stored rate, too.
-    handlers::adoptStoredFrameRate(p);
+    for (const auto step : kAfterStoring) {
+        step(p);
+    }
     std::vector<Refusal> refusals;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (values[k] && readsInPass2(keys[k].read)) {
@@ -264,7 +271,7 @@ std::vector<Refusal> runPasses(handlers::Port& p, std::span<const ConfigKeyDef> 
 
 // Whether a file's value is what the port's getter reports, as a save
 // writes it (doubles to twelve significant digits).
-bool reportsValue(handlers::Port& p, const ConfigKeyDef& key, const ConfigValue& value) {
+bool reportsValue(Port& p, const ConfigKeyDef& key, const ConfigValue& value) {
     try {
         const ConfigValue reported = savedValue(p, key);
         const auto* a = std::get_if<double>(&reported);
@@ -285,10 +292,10 @@ bool reportsValue(handlers::Port& p, const ConfigKeyDef& key, const ConfigValue&
 // rate the select mode derives, which the applet saves as it reports it and
 // which no setter applies in that mode. A value the key held before the
 // load needs no judging: keeping it is what a refusal would do.
-std::vector<Refusal> judgePassOneKeys(handlers::Rehearsal& rehearsal, std::uint32_t port,
+std::vector<Refusal> judgePassOneKeys(Rehearsal& rehearsal, std::uint32_t port,
                                       std::span<const ConfigKeyDef> keys, PortValues values,
                                       PortValues before) {
-    handlers::Port p = rehearsal.port(port);
+    Port p = rehearsal.port(port);
     std::vector<Refusal> refusals;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& key = keys[k];
@@ -296,13 +303,13 @@ std::vector<Refusal> judgePassOneKeys(handlers::Rehearsal& rehearsal, std::uint3
             std::holds_alternative<std::monostate>(key.binding->set) || before[k] == values[k]) {
             continue;
         }
-        handlers::Rehearsal judge(static_cast<handlers::AppletServices&>(rehearsal));
-        handlers::Port trial = judge.port(port);
+        Rehearsal judge(rehearsal.context());
+        Port trial = judge.port(port);
         const Status status = applyWithSetter(trial, key, *values[k]);
         if (status == 0) {
             continue;
         }
-        const auto id = rehearsal.registry().idOf(key.name);
+        const auto id = rehearsal.context().registry.idOf(key.name);
         const ParameterInfoNode* node = id ? p.node(*id) : nullptr;
         const bool readOnly = node != nullptr && (node->access & 2) == 0;
         if (!readOnly || !reportsValue(p, key, *values[k])) {
@@ -314,13 +321,12 @@ std::vector<Refusal> judgePassOneKeys(handlers::Rehearsal& rehearsal, std::uint3
 
 }  // namespace
 
-void FgQdxWrapperImpl::saveConfiguration(Fg_ConfigFileParser& parser) {
-    CriticalSectionGuard guard(&lock_);
-    for (std::int32_t index = 0; index < description_.portCount; ++index) {
+void saveConfiguration(Context& context, Fg_ConfigFileParser& parser) {
+    for (std::int32_t index = 0; index < context.description.portCount; ++index) {
         const auto portIndex = static_cast<std::uint32_t>(index);
         parser.writePortSection(portIndex);
-        handlers::Port p = port(portIndex);
-        for (const auto& key : description_.configKeys) {
+        Port p = portOf(context, portIndex);
+        for (const auto& key : context.description.configKeys) {
             try {
                 writeKey(parser, key.name, savedValue(p, key));
             } catch (const StatusCode&) {
@@ -330,10 +336,9 @@ void FgQdxWrapperImpl::saveConfiguration(Fg_ConfigFileParser& parser) {
     }
 }
 
-bool FgQdxWrapperImpl::loadConfiguration(Fg_ConfigFileParser& parser) {
-    CriticalSectionGuard guard(&lock_);
-    const auto& keys = description_.configKeys;
-    const auto ports = static_cast<std::size_t>(description_.portCount);
+bool loadConfiguration(Context& context, Fg_ConfigFileParser& parser) {
+    const auto& keys = context.description.configKeys;
+    const auto ports = static_cast<std::size_t>(context.description.portCount);
     // Every value first: a key missing from its own port's section, or a
     // value that is no number of its type, rejects the file before anything
     // changed.
@@ -358,31 +363,26 @@ bool FgQdxWrapperImpl::loadConfiguration(Fg_ConfigFileParser& parser) {
             }
         }
     }
-    // Setters change limits and access of the parameter information, as in
-    // the set entry.
-    const std::lock_guard<ParameterInfoLock> info(getParameterInfoLock());
     for (std::size_t index = 0; index < ports; ++index) {
         const auto portIndex = static_cast<std::uint32_t>(index);
         const std::span<std::optional<ConfigValue>> portValues(values.data() + index * keys.size(),
                                                                keys.size());
         const auto logRefusal = [&](const Refusal& refusal) {
-            if (logEnabled(4)) {
-                log(4, std::string("configuration file: SDK parameter '") +
-                           keys[refusal.first].name + "' on process " + std::to_string(index) +
-                           " refused its value: " + std::to_string(refusal.second));
-            }
+            context.log(4, std::string("configuration file: SDK parameter '") +
+                               keys[refusal.first].name + "' on process " + std::to_string(index) +
+                               " refused its value: " + std::to_string(refusal.second));
         };
         std::vector<std::optional<ConfigValue>> before(keys.size());
         for (std::size_t k = 0; k < keys.size(); ++k) {
             if (portValues[k]) {
-                before[k] = fieldValue(record(portIndex), keys[k]);
+                before[k] = fieldValue(context.state.records[index], keys[k]);
             }
         }
         // Each round that refuses a value leaves that key out of the next,
         // so the rounds end; the last one refused nothing.
         for (;;) {
-            handlers::Rehearsal rehearsal(*this);
-            handlers::Port trial = rehearsal.port(portIndex);
+            Rehearsal rehearsal(context);
+            Port trial = rehearsal.port(portIndex);
             auto refusals = runPasses(trial, keys, portValues);
             if (refusals.empty()) {
                 refusals = judgePassOneKeys(rehearsal, portIndex, keys, portValues, before);
@@ -395,17 +395,17 @@ bool FgQdxWrapperImpl::loadConfiguration(Fg_ConfigFileParser& parser) {
                 portValues[refusal.first].reset();
             }
         }
-        handlers::Port p = port(portIndex);
+        Port p = portOf(context, portIndex);
         // What the rehearsal took, the board takes too, unless it refuses a
         // write: that key keeps its value from before the load.
         for (const auto& refusal : runPasses(p, keys, portValues)) {
             logRefusal(refusal);
             if (const auto& old = before[refusal.first]) {
-                storeInField(p.values, keys[refusal.first], *old);
+                storeInField(p.record, keys[refusal.first], *old);
             }
         }
     }
     return true;
 }
 
-}  // namespace qvex
+}  // namespace qvex::handlers

@@ -1,7 +1,7 @@
-// What the files of the lookup-table family share: a port's tables with
-// their design parameters, the table geometry of the applet, and the steps
-// that fill the tables from the curve or a file and write them out. No other
-// family calls into this one.
+// The lookup-table family: what its files share (a port's tables with their
+// design parameters, the table geometry of the applet, and the steps that
+// fill the tables from the curve or a file and write them out) and its start
+// step. No other family calls into this one.
 #pragma once
 
 #include <cstdint>
@@ -19,18 +19,18 @@ inline constexpr std::int32_t kLutTypeProcessing = 3;  // from the curve
 // One table of a port: where the record keeps it, the design parameter that
 // receives it, and its channel id in a lookup-table file.
 struct Channel {
-    LutTable PortParameters::*table;
+    LutTable PortRecord::*table;
     applet::DesignKey key;
     std::int32_t fileId;
 };
 
-inline constexpr Channel kRed{&PortParameters::lutValueRed,
-                              applet::DesignKey::LookupTableRLUTcontent, 0};
-inline constexpr Channel kGreen{&PortParameters::lutValueGreen,
+inline constexpr Channel kRed{&PortRecord::lutValueRed, applet::DesignKey::LookupTableRLUTcontent,
+                              0};
+inline constexpr Channel kGreen{&PortRecord::lutValueGreen,
                                 applet::DesignKey::LookupTableGLUTcontent, 1};
-inline constexpr Channel kBlue{&PortParameters::lutValueBlue,
-                               applet::DesignKey::LookupTableBLUTcontent, 2};
-inline constexpr Channel kGray{&PortParameters::lutValue,
+inline constexpr Channel kBlue{&PortRecord::lutValueBlue, applet::DesignKey::LookupTableBLUTcontent,
+                               2};
+inline constexpr Channel kGray{&PortRecord::lutValue,
                                applet::DesignKey::LookupTableLookupTableLUTcontent, 3};
 
 inline bool isColourApplet(const Port& p) {
@@ -45,6 +45,9 @@ std::span<const Channel> channelsOf(const Port& p);
 inline std::uint32_t lutValueMax(const Port& p) {
     return (std::uint32_t{1} << p.description().lutOutBits) - 1;
 }
+
+// Start step: a port's tables get their size, all entries zero.
+void startTables(PortRecord& record, const applet::AppletDescription& description);
 
 // Writes one whole table to its design parameter.
 void writeTable(const Port& p, const Channel& channel);
