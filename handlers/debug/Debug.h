@@ -15,9 +15,6 @@ namespace qvex::handlers {
 // leaves what it has not reached at the applet's start values.
 void readDesignDescription(AppletServices& applet) noexcept;
 
-// The first value record of a tree with the design id, depth first, or null.
-const ParameterInfoNode* findDesignTreeNodeById(const ParameterInfoNode* root, std::int32_t id);
-
 // The largest pixel value the selected monitoring source reports.
 void updateDebugOutPixelMax(const Port& p) noexcept;
 
