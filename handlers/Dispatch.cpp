@@ -8,6 +8,7 @@
 
 #include "handlers/Binding.h"
 #include "qvex/fg_applet.h"
+#include "registry/InfoQuery.h"
 #include "registry/ParameterRegistry.h"
 #include "registry/SdkId.h"
 
@@ -87,7 +88,8 @@ Status dispatchSet(Context& context, std::int32_t id, const void* value, std::ui
 void dispatchGet(Context& context, std::int32_t id, void* value, std::uint32_t dmaIndex,
                  std::int32_t typeCode) {
     if (id == sdk::FG_NR_OF_PROCESSES) {
-        const std::int32_t processes = Info(4608, 0, 0, nullptr, nullptr);
+        const std::int32_t processes =
+            Info(static_cast<std::int32_t>(InfoQuery::ProcessCount), 0, 0, nullptr, nullptr);
         std::memcpy(value, &processes, sizeof processes);
         return;
     }

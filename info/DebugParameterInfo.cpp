@@ -1,11 +1,11 @@
 #include "info/DebugParameterInfo.h"
 
-#include <deque>
 #include <limits>
-#include <set>
+#include <map>
 #include <vector>
 
 #include "hapsvc.h"
+#include "registry/RuntimeTree.h"
 
 namespace qvex {
 namespace {
@@ -25,45 +25,22 @@ std::uint64_t registerMaximum(std::int32_t width) {
     return (std::uint64_t{1} << width) - 1;
 }
 
-// The runtime's tree, walked once breadth first, root and its successors
-// first: for each design id the first value record that carries it, and for
-// each record reached the category it was reached from. The tree is the
-// runtime's; a category reached twice, or a cycle, is walked once.
+// The runtime's tree, walked once breadth first: for each design id the first
+// value record that carries it, and for each record reached the category it
+// was reached from.
 class RuntimeTree {
 public:
     explicit RuntimeTree(const ParameterInfoNode* root) {
-        std::deque<const ParameterInfoNode*> queue{root};
-        std::set<const ParameterInfoNode*> queued{root};
-        parents_[root] = nullptr;
-        while (!queue.empty()) {
-            const ParameterInfoNode* node = queue.front();
-            queue.pop_front();
-            if (node->kind != PARAMETER_INFO_CATEGORY) {
-                continue;
-            }
-            const auto& category = node->value.category;
-            for (std::int32_t i = 0; category.children != nullptr && i < category.childCount; ++i) {
-                const ParameterInfoNode* child = category.children[i];
-                if (child == nullptr) {
-                    continue;
+        registry::walkBreadthFirst(
+            root,
+            [this](const ParameterInfoNode& category, const ParameterInfoNode* parent) {
+                parents_[&category] = parent;
+            },
+            [this](const ParameterInfoNode& value, const ParameterInfoNode& parent) {
+                if (leaves_.emplace(value.id, &value).second) {
+                    parents_.emplace(&value, &parent);
                 }
-                if (child->kind == PARAMETER_INFO_CATEGORY) {
-                    if (queued.insert(child).second) {
-                        parents_[child] = node;
-                        queue.push_back(child);
-                    }
-                } else if (leaves_.emplace(child->id, child).second) {
-                    parents_.emplace(child, node);
-                }
-            }
-            // Further roots share the parent of the category they follow.
-            const ParameterInfoNode* next = node->next;
-            if (next != nullptr && next->kind == PARAMETER_INFO_CATEGORY &&
-                queued.insert(next).second) {
-                parents_[next] = parents_[node];
-                queue.push_back(next);
-            }
-        }
+            });
     }
 
     const ParameterInfoNode* leaf(std::int32_t designId) const {

@@ -8,6 +8,7 @@
 #include "info/StartupRecord.h"
 #include "qvex/fg_applet.h"
 #include "registry/AppletDescription.h"
+#include "registry/InfoQuery.h"
 
 namespace {
 
@@ -47,73 +48,74 @@ extern "C" QVEX_API int32_t Info(int32_t query, uint32_t index, int32_t arg, int
                                  const void** out) {
     const auto& d = qvex::applet::appletDescription();
     const bool gray = d.colour == qvex::applet::ColourMode::Gray;
-    switch (query) {
-        case 848:
+    using Q = qvex::InfoQuery;
+    switch (static_cast<Q>(query)) {
+        case Q::RgbPixels:
             return d.colour == qvex::applet::ColourMode::Rgb ? 1 : 0;
-        case 1040:
-        case 2160:
-        case 2192:
-        case 2560:
-        case 3072:
-        case 3328:
+        case Q::Zero1040:
+        case Q::Zero2160:
+        case Q::Zero2192:
+        case Q::Zero2560:
+        case Q::Zero3072:
+        case Q::Zero3328:
             return 0;
-        case 1041:
+        case Q::Icon:
             put(value, static_cast<std::int32_t>(d.info.icon.size()));
             put(out, d.info.icon.data());
             return 0;
-        case 1042:
+        case Q::EmbeddedImage:
             put(value, static_cast<std::int32_t>(d.image.size()));
             put(out, d.image.data());
             return 0;
-        case 1043:
+        case Q::FirstIdentifier:
             put(out, d.info.identifiers[0]);
             return 0;
-        case 1044:
+        case Q::SecondIdentifier:
             put(out, d.info.identifiers[1]);
             return 0;
-        case 1045:
+        case Q::One1045:
             return 1;
-        case 1792:
-        case 1872:
-        case 1888:
-        case 4608:
+        case Q::PortCount1792:
+        case Q::PortCount1872:
+        case Q::PortCount1888:
+        case Q::ProcessCount:
             return d.portCount;
-        case 2048:
+        case Q::Fixed2048:
             return 131073;
-        case 2176:
+        case Q::ImageFileVersion:
             return 1878;
-        case 2304:
+        case Q::ZeroValue2304:
             put(value, 0);
             return 0;
-        case 2816:
+        case Q::AreaScan:
             return d.scan == qvex::applet::ScanType::Area ? 1 : 0;
-        case 4096:
+        case Q::Description:
             put(out, d.info.text);
             return 0;
-        case 4112:
+        case Q::Category:
             put(out, d.info.category);
             return 0;
-        case 4128:
+        case Q::Properties:
             put(out, d.info.properties);
             return 0;
-        case 4144:
+        case Q::LastBoardIndex:
             put(value, qvex::lastBoardIndex(0));
             return 0;
-        case 4160:
+        case Q::LastImageHandle:
             // Image handles are small numbers, so they fit the 32-bit answer.
             put(value, static_cast<std::int32_t>(
                            reinterpret_cast<std::intptr_t>(qvex::lastHapHandle(nullptr))));
             return 0;
-        case 4176:
+        case Q::AppletName:
             put(out, d.name);
             return 0;
-        case 4192:
+        case Q::Version:
             put(out, d.info.productVersion);
             return 0;
-        case 4208:
+        case Q::Build:
             put(out, d.info.build);
             return 0;
-        case 4352: {
+        case Q::SymbolValue: {
             // The fourth argument carries the name to look up.
             const char* name = reinterpret_cast<const char*>(value);
             if (name == nullptr) {
@@ -121,15 +123,15 @@ extern "C" QVEX_API int32_t Info(int32_t query, uint32_t index, int32_t arg, int
             }
             return symbolValue(name);
         }
-        case 4624:
-        case 4640:
-        case 4688:
+        case Q::ValidPort4624:
+        case Q::ValidPort4640:
+        case Q::ValidPort4688:
             return validIndex(d, index) ? 1 : FG_ERROR_INVALID_ARGUMENT;
-        case 4656:
-        case 4672:
+        case Q::PortIndex4656:
+        case Q::PortIndex4672:
             return validIndex(d, index) && arg == 0 ? static_cast<std::int32_t>(index)
                                                     : FG_ERROR_INVALID_ARGUMENT;
-        case 4704:
+        case Q::PortColourCode4704:
             if (!validIndex(d, index)) {
                 return FG_ERROR_INVALID_ARGUMENT;
             }

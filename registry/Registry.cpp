@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "hapsvc.h"
 #include "platform/ConfigStore.h"
 #include "platform/Environment.h"
+#include "registry/RuntimeTree.h"
 
 namespace qvex::registry {
 
@@ -43,38 +43,11 @@ void markRuntimeTreeForDebugAccess(const RegistryInputs& in) {
     if (!enable || !templates::platform::isYesValue(*enable)) {
         return;
     }
-    ParameterInfoNode* root = in.runtimeTree();
-    if (root == nullptr) {
-        return;
-    }
-    // The tree belongs to the runtime: remember what was walked, so that a
-    // node reachable twice, or a cycle, cannot keep start-up busy.
-    std::set<const ParameterInfoNode*> visited;
-    std::vector<ParameterInfoNode*> stack{root};
-    while (!stack.empty()) {
-        ParameterInfoNode* node = stack.back();
-        stack.pop_back();
-        if (node == nullptr || node->kind != PARAMETER_INFO_CATEGORY ||
-            !visited.insert(node).second) {
-            continue;
+    walkDepthFirstLastFoundFirst(in.runtimeTree(), [&](const ParameterInfoNode& value) {
+        if (isValueKind(value.kind) && value.name != nullptr && value.name[0] != '\0') {
+            in.store.set(in.section + "::" + value.name, "On");
         }
-        const auto& category = node->value.category;
-        for (std::int32_t i = 0; category.children != nullptr && i < category.childCount; ++i) {
-            ParameterInfoNode* child = category.children[i];
-            if (child == nullptr) {
-                continue;
-            }
-            if (child->kind == PARAMETER_INFO_CATEGORY) {
-                stack.push_back(child);
-            } else if (isValueKind(child->kind) && child->name != nullptr &&
-                       child->name[0] != '\0') {
-                in.store.set(in.section + "::" + child->name, "On");
-            }
-        }
-        if (node->next != nullptr && node->next->kind == PARAMETER_INFO_CATEGORY) {
-            stack.push_back(node->next);
-        }
-    }
+    });
 }
 
 void registerRegisterParameters(const RegistryInputs& in, ParameterRegistry& registry) {

@@ -12,9 +12,6 @@ namespace qvex::handlers {
 // Raises -2031 at the first text it cannot take.
 void readDebugEntries(const Port& p);
 
-// The first value record of a tree with the design id, depth first, or null.
-const ParameterInfoNode* findDesignTreeNodeById(const ParameterInfoNode* root, std::int32_t id);
-
 // The largest pixel value the selected monitoring source reports.
 void updateDebugOutPixelMax(const Port& p) noexcept;
 

@@ -1,94 +1,22 @@
 // What no export shows of the debug family, on an engine built with Tarvik's
-// sources: the search of the runtime's tree, the range and access the source
-// gives its neighbours, the cached values a refused write restores, and the
-// output selects a failed trigger stop leaves.
+// sources: the range and access the source gives its neighbours, the cached
+// values a refused write restores, and the output selects a failed trigger
+// stop leaves.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
-#include <vector>
 
 #include "DescribedImage.h"
 #include "EngineApplet.h"
 #include "handlers/Bindings.h"
-#include "handlers/debug/Debug.h"
 #include "registry/SdkId.h"
 
 namespace qvex::test {
 namespace {
 
 class DebugEngineTest : public AppletTest {};
-
-// Hand-built records of a runtime tree.
-class Tree {
-public:
-    ParameterInfoNode* value(std::int32_t id) {
-        auto& n = nodes_.emplace_back();
-        n.kind = PARAMETER_INFO_INT32;
-        n.id = id;
-        return &n;
-    }
-    ParameterInfoNode* category(std::vector<ParameterInfoNode*> children) {
-        auto& list = lists_.emplace_back(std::move(children));
-        auto& n = nodes_.emplace_back();
-        n.kind = PARAMETER_INFO_CATEGORY;
-        n.value.category.childCount = static_cast<std::int32_t>(list.size());
-        n.value.category.children = list.data();
-        return &n;
-    }
-
-private:
-    std::deque<ParameterInfoNode> nodes_;
-    std::deque<std::vector<ParameterInfoNode*>> lists_;
-};
-
-TEST_F(DebugEngineTest, TheTreeSearchFindsTheFirstValueDepthFirst) {
-    using handlers::findDesignTreeNodeById;
-    Tree t;
-    EXPECT_EQ(findDesignTreeNodeById(nullptr, 5), nullptr);
-
-    // Children before the further nodes: the deep one, not the root's next.
-    auto* deep = t.value(5);
-    auto* root = t.category({t.category({t.value(1), t.category({deep})}), t.value(2)});
-    root->next = t.value(5);
-    EXPECT_EQ(findDesignTreeNodeById(root, 5), deep);
-    EXPECT_EQ(findDesignTreeNodeById(root, 2), root->value.category.children[1]);
-    EXPECT_EQ(findDesignTreeNodeById(root, 9), nullptr);
-
-    // A category is searched where it stands among its siblings.
-    auto* nested = t.value(7);
-    auto* later = t.value(7);
-    EXPECT_EQ(findDesignTreeNodeById(t.category({t.category({nested}), later}), 7), nested);
-    // A category's own id is not a match.
-    auto* named = t.category({});
-    named->id = 3;
-    EXPECT_EQ(findDesignTreeNodeById(named, 3), nullptr);
-    // A value child's further nodes come before its next sibling.
-    auto* first = t.value(1);
-    first->next = t.value(8);
-    auto* sibling = t.value(8);
-    EXPECT_EQ(findDesignTreeNodeById(t.category({first, sibling}), 8), first->next);
-
-    // Links that run in a circle end the search.
-    auto* loop = t.category({t.value(1)});
-    loop->next = loop;
-    EXPECT_EQ(findDesignTreeNodeById(loop, 4), nullptr);
-    auto* inner = t.category({nullptr});
-    auto* outer = t.category({inner, t.value(4)});
-    inner->value.category.children[0] = outer;  // a child list that holds an ancestor
-    EXPECT_EQ(findDesignTreeNodeById(outer, 4), outer->value.category.children[1]);
-    EXPECT_EQ(findDesignTreeNodeById(outer, 6), nullptr);
-
-    // A deep tree does not exhaust the stack.
-    ParameterInfoNode* chain = t.value(42);
-    auto* bottom = chain;
-    for (int i = 0; i < 100000; ++i) {
-        chain = t.category({chain});
-    }
-    EXPECT_EQ(findDesignTreeNodeById(chain, 42), bottom);
-}
 
 // Port 0 describes a monitoring module whose pixel the runtime bounds, an
 // injecting one, and a monitoring one without a pixel parameter.

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "TempDir.h"
 #include "TestSystem.h"
 #include "persistence/ConfigFileParser.h"
-#include "tests/persistence/TempDir.h"
 
 namespace qvex {
 namespace {

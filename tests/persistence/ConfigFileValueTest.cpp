@@ -11,9 +11,9 @@
 #include <locale>
 #include <string>
 
+#include "TempDir.h"
 #include "TestSystem.h"
 #include "persistence/ConfigFileParser.h"
-#include "tests/persistence/TempDir.h"
 
 namespace qvex {
 namespace {

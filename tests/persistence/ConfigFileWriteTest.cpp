@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "TestSystem.h"
 #include "persistence/ConfigFileParser.h"
-#include "tests/persistence/TempDir.h"
 
 namespace qvex {
 namespace {

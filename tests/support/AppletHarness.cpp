@@ -2,10 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,7 +20,9 @@ const std::vector<std::string>& appletNames() {
     return names;
 }
 
-std::filesystem::path libraryDir() { return QVEX_TEST_LIB_DIR; }
+std::filesystem::path libraryDir() {
+    return QVEX_TEST_LIB_DIR;
+}
 
 namespace {
 
@@ -113,29 +113,6 @@ ScopedEnvironment::ScopedEnvironment(const char* name, const char* value)
 
 ScopedEnvironment::~ScopedEnvironment() {
     system::setEnvironment(name_.c_str(), old_ ? old_->c_str() : nullptr);
-}
-
-TempDir::TempDir(bool enter) {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("qvex-test-" + std::to_string(system::processId()) + "-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-    if (enter) {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-}
-
-TempDir::~TempDir() {
-    if (previous_) {
-        std::filesystem::current_path(*previous_);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-void TempDir::write(const std::string& name, const std::string& content) const {
-    std::ofstream(path_ / name, std::ios::binary) << content;
 }
 
 std::vector<sim::Call> callsOf(const std::string& function) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "grablib5/SimControl.h"
 #include "qvex/fg_applet.h"
 #include "sim/logrelay/logrelay_control.h"
@@ -115,22 +116,6 @@ public:
 private:
     std::string name_;
     std::optional<std::string> old_;
-};
-
-// A fresh folder for one test, removed afterwards; optionally the working
-// folder for its lifetime.
-class TempDir {
-public:
-    explicit TempDir(bool enter = false);
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    void write(const std::string& name, const std::string& content) const;
-
-private:
-    std::filesystem::path path_;
-    std::optional<std::filesystem::path> previous_;
 };
 
 // Journal entries of one runtime function, in order.
