@@ -25,6 +25,7 @@
 
 #include "handlers/Binding.h"
 #include "handlers/Configuration.h"
+#include "handlers/Contract.h"
 #include "handlers/Rehearsal.h"
 #include "handlers/ValueTable.h"
 #include "handlers/simulator/Simulator.h"
@@ -165,9 +166,7 @@ bool passesCheck(const Port& p, const applet::ConfigCheck& check, const ConfigVa
         case ConfigCheckKind::None:
             return real == nullptr || std::isfinite(*real);
         case ConfigCheckKind::Table:
-            return integer != nullptr &&
-                   findRow(applet::valueTable(check.table, static_cast<std::int32_t>(p.index)),
-                           *integer) != nullptr;
+            return integer != nullptr && checkPortTable(p, check.table, *integer) == 0;
         case ConfigCheckKind::Unsigned: {
             if (integer == nullptr) {
                 return false;

@@ -62,6 +62,24 @@ inline Status checkTableValue(std::span<const ValueTableRow> table, std::int32_t
     return findRow(table, value) == nullptr ? FG_ERROR_VALUE_NOT_ALLOWED : 0;
 }
 
+// -6000 unless the port's value table holds the value.
+inline Status checkPortTable(const Port& p, applet::ValueTableId table, std::int32_t value) {
+    return checkTableValue(applet::valueTable(table, static_cast<std::int32_t>(p.index)), value);
+}
+
+// Gives the port's records of the ids the access; an id without a record is
+// passed over.
+inline void setAccess(const Port& p, std::span<const std::int32_t> ids, Access access) {
+    for (const auto id : ids) {
+        if (auto* node = p.node(id)) {
+            node->access = access;
+        }
+    }
+}
+inline void setAccess(const Port& p, std::int32_t id, Access access) {
+    setAccess(p, std::span<const std::int32_t>(&id, 1), access);
+}
+
 // -6000 unless minimum <= value <= maximum; a value that is not a number is
 // refused too.
 template <typename T>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hapsvc.h"
+#include "registry/ParameterNodeIndex.h"
 #include "registry/RuntimeTree.h"
 
 namespace qvex {
@@ -12,8 +13,6 @@ namespace {
 
 constexpr std::int32_t kVisible = 1;
 constexpr std::int32_t kFixedRange = 1;
-constexpr std::int32_t kReadOnly = 1;
-constexpr std::int32_t kReadWrite = 7;
 
 std::uint64_t registerMaximum(std::int32_t width) {
     if (width <= 0) {

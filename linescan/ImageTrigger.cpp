@@ -56,8 +56,8 @@ Status setImgTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
         },
         [&] {
             // The access follows only a mode the design took.
-            setAccess(p, kImageInputGroup, value == 0 ? kReadOnly : kWritable);
-            setAccess(p, kAsyncHeight, value == kAsyncMultiFrame ? kWritable : kReadOnly);
+            setAccess(p, kImageInputGroup, value == 0 ? kReadOnly : kReadWrite);
+            setAccess(p, kAsyncHeight, value == kAsyncMultiFrame ? kReadWrite : kReadOnly);
         });
 }
 
@@ -83,7 +83,7 @@ Status setImgTriggerInSrc(Port& p, std::int32_t value, bool throwOnError) {
         [&] {
             p.writeInt(DesignKey::TriggerTriggerImgTrgInSource, software ? 4 : 2);
             p.writeInt(DesignKey::TriggerInputSignalImgTrgInSourceInputSelect,
-                       software ? 0 : inputIndex(value));
+                       software ? 0 : inputSelectValue(value));
         });
 }
 

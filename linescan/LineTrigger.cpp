@@ -42,13 +42,13 @@ constexpr std::int32_t kShaftEncoderGroup[] = {
 struct LineMode {
     std::int32_t mode;
     std::int32_t designValue;
-    std::int32_t inputAccess;
+    Access inputAccess;
 };
 constexpr LineMode kLineModes[] = {
-    {1, 0, kReadOnly},  // grabber controlled
-    {2, 1, kWritable},  // external trigger
-    {6, 2, kReadOnly},  // gated, grabber controlled
-    {5, 3, kWritable},  // gated, external trigger
+    {1, 0, kReadOnly},   // grabber controlled
+    {2, 1, kReadWrite},  // external trigger
+    {6, 2, kReadOnly},   // gated, grabber controlled
+    {5, 3, kReadWrite},  // gated, external trigger
 };
 
 // In the grabber-controlled modes the exposure cannot outlast the period.
@@ -73,9 +73,9 @@ void updateLineTriggerDelayMax(const Port& p) noexcept {
     });
 }
 
-std::int32_t accessOf(const Port& p, std::int32_t id) {
+Access accessOf(const Port& p, std::int32_t id) {
     const auto* node = p.node(id);
-    return node != nullptr ? node->access : kReadOnly;
+    return node != nullptr ? static_cast<Access>(node->access) : kReadOnly;
 }
 
 // ---- line trigger and ExSync ----------------------------------------------------
@@ -136,7 +136,8 @@ Status setLineTriggerInSrc(Port& p, std::int32_t value, bool throwOnError) {
         [&] { return checkPortTable(p, ValueTableId::TriggerInputSource, value); },
         [&] {
             p.writeInt(DesignKey::TriggerTriggerLineTrgInSourceA, 0);
-            p.writeInt(DesignKey::TriggerInputSignalLineTrgInSourceAInputSelect, inputIndex(value));
+            p.writeInt(DesignKey::TriggerInputSignalLineTrgInSourceAInputSelect,
+                       inputSelectValue(value));
         });
 }
 
@@ -204,7 +205,8 @@ Status setShaftEncoderInSrc(Port& p, std::int32_t value, bool throwOnError) {
         [&] { return checkPortTable(p, ValueTableId::TriggerInputSource, value); },
         [&] {
             p.writeInt(DesignKey::TriggerTriggerLineTrgInSourceB, 1);
-            p.writeInt(DesignKey::TriggerInputSignalLineTrgInSourceBInputSelect, inputIndex(value));
+            p.writeInt(DesignKey::TriggerInputSignalLineTrgInSourceBInputSelect,
+                       inputSelectValue(value));
         });
 }
 

@@ -15,6 +15,10 @@
 
 namespace qvex {
 
+// The access word of a parameter-information record: read-only, or read and
+// write.
+enum Access : std::int32_t { kReadOnly = 1, kReadWrite = 7 };
+
 // A parameter's SDK id and the number of its record in the plan.
 struct RecordId {
     std::int32_t id;

@@ -21,10 +21,6 @@ using applet::ValueTableId;
 namespace {
 
 constexpr std::uint64_t kWritePixelMax = 0x01FFFFFFFFFFFFFFull;
-// Access of the FG_DEBUGOUTENABLE record: only a monitoring module can switch
-// its output.
-constexpr std::int32_t kReadOnly = 1;
-constexpr std::int32_t kReadWrite = 7;
 
 const DebugEntry& requireEntry(const Port& p) {
     const DebugEntry* entry = selectedDebugEntry(p);
@@ -62,10 +58,6 @@ std::int32_t monitored(const Port& p, const char* suffix) {
 
 std::int32_t monitoring(const Port& p) {
     return (monitored(p, "_OperationMode") >> 1) & 1;
-}
-
-Status tableValue(const Port& p, ValueTableId table, std::int32_t value) {
-    return checkTableValue(applet::valueTable(table, static_cast<std::int32_t>(p.index)), value);
 }
 
 // A value check, then the selected module.
@@ -109,14 +101,14 @@ Status setDebugSource(Port& p, std::int32_t value, bool throwOnError) {
 Status setDebugInEnable(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
         p.record.debugInEnable, value, throwOnError,
-        [&] { return withEntry(p, tableValue(p, ValueTableId::OnOff, value)); },
+        [&] { return withEntry(p, checkPortTable(p, ValueTableId::OnOff, value)); },
         [&] { writeModuleInt(p, "_OperationMode", value + 2 * monitoring(p)); });
 }
 
 Status setDebugOutEnable(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
         p.record.debugOutEnable, value, throwOnError,
-        [&] { return withEntry(p, tableValue(p, ValueTableId::OnOff, value)); },
+        [&] { return withEntry(p, checkPortTable(p, ValueTableId::OnOff, value)); },
         [&] {
             // An injecting module has no output to switch: the value is only kept.
             if (requireEntry(p).kind == kInjectMonitorModule) {
@@ -128,7 +120,7 @@ Status setDebugOutEnable(Port& p, std::int32_t value, bool throwOnError) {
 Status setDebugInsert(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
         p.record.debugInsert, value, throwOnError,
-        [&] { return withEntry(p, tableValue(p, ValueTableId::ApplyCommand, value)); },
+        [&] { return withEntry(p, checkPortTable(p, ValueTableId::ApplyCommand, value)); },
         [&] {
             injecting(p);  // the module must answer before it is told to insert
             writeModuleInt(p, "_Insert", 1);
@@ -145,7 +137,7 @@ Status setDebugWritePixel(Port& p, std::uint64_t value, bool throwOnError) {
 Status setDebugWriteFlag(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
         p.record.debugWriteFlag, value, throwOnError,
-        [&] { return withEntry(p, tableValue(p, ValueTableId::WriteFlag, value)); },
+        [&] { return withEntry(p, checkPortTable(p, ValueTableId::WriteFlag, value)); },
         [&] { writeModuleInt(p, "_Inject_WriteFlag", value); });
 }
 

@@ -121,9 +121,7 @@ Status verticalRoomFor(const Port& p, std::uint32_t value, std::uint32_t RegionG
 Status setPixelFormat(Port& p, std::int32_t value, bool throwOnError) {
     const auto code = static_cast<std::uint32_t>(value);
     const auto validate = [&] {
-        return checkTableValue(applet::valueTable(applet::ValueTableId::PixelFormat,
-                                                  static_cast<std::int32_t>(p.index)),
-                               value);
+        return checkPortTable(p, applet::ValueTableId::PixelFormat, value);
     };
     const auto apply = [&] {
         const auto depth = pixelFormatDepthCode(code);
@@ -150,10 +148,7 @@ Status setVantagePoint(Port& p, std::int32_t value, bool throwOnError) {
     return setRegionValue(
         p, &PortRecord::vantagePoint, value, throwOnError,
         [&]() -> Status {
-            if (const Status s =
-                    checkTableValue(applet::valueTable(applet::ValueTableId::VantagePoint,
-                                                       static_cast<std::int32_t>(p.index)),
-                                    value)) {
+            if (const Status s = checkPortTable(p, applet::ValueTableId::VantagePoint, value)) {
                 return s;
             }
             // as every re-apply needs

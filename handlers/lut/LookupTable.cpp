@@ -222,12 +222,6 @@ bool hasLutEnable(const Port& p) {
                        [](const applet::SdkParameterDef& d) { return d.id == sdk::FG_LUT_ENABLE; });
 }
 
-void setAccess(const Port& p, std::int32_t id, std::int32_t access) {
-    if (auto* node = p.node(id)) {
-        node->access = access;
-    }
-}
-
 // The curve's parameters are writable exactly while the curve fills the
 // table and, where the applet can switch the table off, the table is on.
 void updateProcessingAccess(const Port& p) {
@@ -235,24 +229,20 @@ void updateProcessingAccess(const Port& p) {
         p.record.lutType == kLutTypeProcessing && (!hasLutEnable(p) || p.record.lutEnable == 1);
     for (const auto id : {sdk::FG_PROCESSING_GAIN, sdk::FG_PROCESSING_GAMMA,
                           sdk::FG_PROCESSING_OFFSET, sdk::FG_PROCESSING_INVERT}) {
-        setAccess(p, id, writable ? 7 : 1);
+        setAccess(p, id, writable ? kReadWrite : kReadOnly);
     }
-}
-
-Status checkTable(const Port& p, ValueTableId table, std::int32_t value) {
-    return checkTableValue(applet::valueTable(table, static_cast<std::int32_t>(p.index)), value);
 }
 
 Status setLutType(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
         p.record.lutType, value, throwOnError,
-        [&] { return checkTable(p, ValueTableId::LutType, value); },
+        [&] { return checkPortTable(p, ValueTableId::LutType, value); },
         [&] {
             applyLutContent(p, p.record.lutCustomFile);
             applyLutProcessing(p);
         },
         [&] {
-            setAccess(p, sdk::FG_LUT_CUSTOM_FILE, value == kLutTypeCustom ? 7 : 1);
+            setAccess(p, sdk::FG_LUT_CUSTOM_FILE, value == kLutTypeCustom ? kReadWrite : kReadOnly);
             updateProcessingAccess(p);
         });
 }
@@ -260,7 +250,7 @@ Status setLutType(Port& p, std::int32_t value, bool throwOnError) {
 Status setLutEnable(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
         p.record.lutEnable, value, throwOnError,
-        [&] { return checkTable(p, ValueTableId::OnOff, value); },
+        [&] { return checkPortTable(p, ValueTableId::OnOff, value); },
         [&] { p.writeInt(applet::DesignKey::LookupTableEnableLUTValue, value); },
         [&] { updateProcessingAccess(p); });
 }
@@ -292,7 +282,8 @@ Status setProcessingGamma(Port& p, double value, bool throwOnError) {
 Status setProcessingInvert(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
         p.record.processingInvert, value, throwOnError,
-        [&] { return checkTable(p, ValueTableId::OnOff, value); }, [&] { applyLutProcessing(p); });
+        [&] { return checkPortTable(p, ValueTableId::OnOff, value); },
+        [&] { applyLutProcessing(p); });
 }
 
 // ---- the table facts: read-only, the same on every port ------------------------

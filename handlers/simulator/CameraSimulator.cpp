@@ -32,10 +32,10 @@ constexpr std::int32_t kTimingIds[] = {
     sdk::FG_CAMERASIMULATOR_FRAMERATE,       sdk::FG_CAMERASIMULATOR_LINE_GAP,
     sdk::FG_CAMERASIMULATOR_FRAME_GAP,
 };
-constexpr std::int32_t kTimingAccess[3][5] = {
-    {7, 1, 1, 7, 7},
-    {1, 7, 1, 1, 7},
-    {1, 1, 7, 1, 1},
+constexpr Access kTimingAccess[3][5] = {
+    {kReadWrite, kReadOnly, kReadOnly, kReadWrite, kReadWrite},
+    {kReadOnly, kReadWrite, kReadOnly, kReadOnly, kReadWrite},
+    {kReadOnly, kReadOnly, kReadWrite, kReadOnly, kReadOnly},
 };
 
 // -6000 unless the value is within a limit the state gives.
@@ -223,12 +223,7 @@ Status setSelectMode(Port& p, std::int32_t value, bool throwOnError) {
     };
     return runSetter(
         p.record.cameraSimulatorSelectMode, value, throwOnError,
-        [&] {
-            return checkTableValue(applet::valueTable(ValueTableId::CameraSimulatorSelectMode,
-                                                      static_cast<std::int32_t>(p.index)),
-                                   value);
-        },
-        apply,
+        [&] { return checkPortTable(p, ValueTableId::CameraSimulatorSelectMode, value); }, apply,
         [&] {
             // Only once the mode is in effect, so that a refused change
             // leaves the information showing the mode that runs.

@@ -35,16 +35,12 @@ constexpr DesignRow kTriggerModes[] = {
 constexpr std::int32_t kRollOn = 1;
 constexpr std::int32_t kMaxPatternOffset = 255;
 
-Status checkTable(const Port& p, ValueTableId table, std::int32_t value) {
-    return checkTableValue(applet::valueTable(table, static_cast<std::int32_t>(p.index)), value);
-}
-
 // A value of the value table whose design row this family keeps.
 Status setRowValue(Port& p, std::int32_t& field, std::int32_t value, bool throwOnError,
                    ValueTableId table, std::span<const DesignRow> rows, DesignKey first,
                    DesignKey second) {
     return runSetter(
-        field, value, throwOnError, [&] { return checkTable(p, table, value); },
+        field, value, throwOnError, [&] { return checkPortTable(p, table, value); },
         [&] {
             for (const auto& row : rows) {
                 if (row.value == value) {
@@ -60,7 +56,7 @@ Status setRowValue(Port& p, std::int32_t& field, std::int32_t value, bool throwO
 Status setEnable(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
         p.record.cameraSimulatorEnable, value, throwOnError,
-        [&] { return checkTable(p, ValueTableId::CameraSimulatorEnable, value); },
+        [&] { return checkPortTable(p, ValueTableId::CameraSimulatorEnable, value); },
         [&] { p.writeInt(DesignKey::CameraSimulatorEnableSelectSource, value); });
 }
 
@@ -85,7 +81,7 @@ Status setPatternOffset(Port& p, std::int32_t value, bool throwOnError) {
 Status setRoll(Port& p, std::int32_t value, bool throwOnError) {
     return runSetter(
         p.record.cameraSimulatorRoll, value, throwOnError,
-        [&] { return checkTable(p, ValueTableId::OnOff, value); },
+        [&] { return checkPortTable(p, ValueTableId::OnOff, value); },
         [&] { p.writeInt(DesignKey::CameraSimulatorFrameDivisor, value == kRollOn ? 256 : 1); });
 }
 

@@ -9,6 +9,7 @@
 #include "handlers/Contract.h"
 #include "handlers/Port.h"
 #include "handlers/ValueTable.h"
+#include "handlers/trigger/TriggerCommon.h"
 #include "registry/Status.h"
 
 namespace qvex::handlers::trigger {
@@ -68,25 +69,6 @@ inline void writeWord(const Port& p, applet::DesignKey key, std::uint32_t value)
     p.write(key, &value);
 }
 
-// The select value of a trigger input: GPI 0 to 7 as they are, front GPI 0
-// to 3 (16 to 19) after them.
-inline std::uint32_t inputSelectValue(std::int32_t source) {
-    return static_cast<std::uint32_t>(source <= 7 ? source : source - 8);
-}
-
-inline Status checkPortTable(const Port& p, applet::ValueTableId table, std::int32_t value) {
-    return checkTableValue(applet::valueTable(table, static_cast<std::int32_t>(p.index)), value);
-}
-
-// A setter whose values are a table's rows and whose value goes unchanged to
-// one design value.
-template <std::int32_t PortRecord::*Field, applet::ValueTableId Table, applet::DesignKey Key>
-Status setTableValue(Port& p, std::int32_t value, bool throwOnError) {
-    return runSetter(
-        p.record.*Field, value, throwOnError, [&] { return checkPortTable(p, Table, value); },
-        [&] { writeWord(p, Key, static_cast<std::uint32_t>(value)); });
-}
-
 // The trigger input's source and the statistics' source: the table of
 // trigger inputs, written as select values.
 template <std::int32_t PortRecord::*Field, applet::DesignKey Key>
@@ -94,7 +76,7 @@ Status setInputSource(Port& p, std::int32_t source, bool throwOnError) {
     return runSetter(
         p.record.*Field, source, throwOnError,
         [&] { return checkPortTable(p, applet::ValueTableId::TriggerInputSource, source); },
-        [&] { writeWord(p, Key, inputSelectValue(source)); });
+        [&] { writeWord(p, Key, static_cast<std::uint32_t>(inputSelectValue(source))); });
 }
 
 // A clear command: only FG_APPLY is accepted, and the design's clear takes
@@ -105,13 +87,6 @@ Status setClearCommand(Port& p, std::int32_t value, bool throwOnError) {
         p.record.*Field, value, throwOnError,
         [&] { return checkPortTable(p, applet::ValueTableId::ApplyCommand, value); },
         [&] { writeWord(p, Key, 2); });
-}
-
-// One design value as it is, straight into the caller's variable.
-template <applet::DesignKey Key>
-void getDesignWord(Port& p, std::int32_t* out) {
-    requireOutput(out);
-    p.read(Key, out);
 }
 
 // FG_TRIGGER_FRAMESPERSECOND's setter.

@@ -231,9 +231,6 @@ constexpr std::array kTriggerAccessIds = {
     sdk::FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR,
 };
 
-constexpr std::int32_t kReadWrite = 7;
-constexpr std::int32_t kReadOnly = 1;
-
 void refreshTriggerAccess(const Port& p, std::int32_t mode) {
     for (const auto id : kTriggerAccessIds) {
         if (auto* node = p.node(id)) {

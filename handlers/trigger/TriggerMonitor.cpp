@@ -107,10 +107,10 @@ constinit const HandlerBinding TriggerExceededPeriodLimitsClear{
     setClearCommand<&PortRecord::triggerExceededPeriodLimitsClear,
                     DesignKey::TriggerMonitoringClearOverrideCamMode>,
     getCached<&PortRecord::triggerExceededPeriodLimitsClear>};
-constinit const HandlerBinding Gpi{{},
-                                   getDesignWord<DesignKey::TriggerTriggerInputInputStatusStatus>};
+constinit const HandlerBinding Gpi{
+    {}, readDesignValue<DesignKey::TriggerTriggerInputInputStatusStatus, std::int32_t>};
 constinit const HandlerBinding FrontGpi{
-    {}, getDesignWord<DesignKey::TriggerTriggerInputInputStatusFrontGPIStatus>};
+    {}, readDesignValue<DesignKey::TriggerTriggerInputInputStatusFrontGPIStatus, std::int32_t>};
 constinit const HandlerBinding SoftwareTriggerIsBusy{{}, getSoftwareTriggerIsBusy};
 constinit const HandlerBinding TriggerInStatsSource{
     setInputSource<&PortRecord::triggerInStatsSource,
@@ -121,7 +121,7 @@ constinit const HandlerBinding TriggerInStatsPolarity{
                   DesignKey::TriggerTriggerCamStatisticsSelectPolarityInvert>,
     getCached<&PortRecord::triggerInStatsPolarity>};
 constinit const HandlerBinding TriggerInStatsPulseCount{
-    {}, getDesignWord<DesignKey::TriggerTriggerCamInputStatisticsReadPulsesStatus>};
+    {}, readDesignValue<DesignKey::TriggerTriggerCamInputStatisticsReadPulsesStatus, std::int32_t>};
 constinit const HandlerBinding TriggerInStatsPulseCountClear{
     setClearCommand<&PortRecord::triggerInStatsPulseCountClear,
                     DesignKey::TriggerTriggerCamInputStatisticsClearPulsesMode>,

@@ -258,7 +258,8 @@ constinit const HandlerBinding TriggerOutStatsSource{
                   DesignKey::TriggerTriggerCamOutputStatisticsSelectSelect>,
     getCached<&PortRecord::triggerOutStatsSource>};
 constinit const HandlerBinding TriggerOutStatsPulseCount{
-    {}, getDesignWord<DesignKey::TriggerTriggerCamOutputStatisticsReadPulsesStatus>};
+    {},
+    readDesignValue<DesignKey::TriggerTriggerCamOutputStatisticsReadPulsesStatus, std::int32_t>};
 constinit const HandlerBinding TriggerOutStatsPulseCountClear{
     setClearCommand<&PortRecord::triggerOutStatsPulseCountClear,
                     DesignKey::TriggerTriggerCamOutputStatisticsClearPulsesMode>,
