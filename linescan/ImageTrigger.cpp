@@ -21,12 +21,6 @@ constexpr std::uint32_t kMaxAsyncHeight = 1u << 24;
 constexpr std::int32_t kSoftwareTrigger = -1;
 constexpr std::int32_t kAsyncMultiFrame = 8;
 
-// Writable in every mode but free run.
-constexpr std::int32_t kImageInputGroup[] = {sdk::FG_IMGTRIGGERINSRC, sdk::FG_IMGTRIGGERINPOLARITY,
-                                             sdk::FG_IMGTRIGGERGATEDELAY,
-                                             sdk::FG_IMGTRIGGERDEBOUNCING};
-constexpr std::int32_t kAsyncHeight[] = {sdk::FG_IMGTRIGGER_ASYNC_HEIGHT};
-
 struct ImageMode {
     std::int32_t mode;
     std::int32_t designValue;
@@ -56,8 +50,10 @@ Status setImgTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
         },
         [&] {
             // The access follows only a mode the design took.
-            setAccess(p, kImageInputGroup, value == 0 ? kReadOnly : kReadWrite);
-            setAccess(p, kAsyncHeight, value == kAsyncMultiFrame ? kReadWrite : kReadOnly);
+            // The input is writable in every mode but free run.
+            setAccess(p, sdk::imageInputGroup, value == 0 ? kReadOnly : kReadWrite);
+            setAccess(p, sdk::FG_IMGTRIGGER_ASYNC_HEIGHT,
+                      value == kAsyncMultiFrame ? kReadWrite : kReadOnly);
         });
 }
 

@@ -30,15 +30,6 @@ constexpr double kMaxExposure = 1048.568;  // 131071 ticks
 constexpr std::uint32_t kMaxDownscale = 255;
 constexpr std::uint32_t kMaxCompensationCount = 0xFFFFF;
 
-// Writable only while lines come from the external input.
-constexpr std::int32_t kLineInputGroup[] = {
-    sdk::FG_LINETRIGGERINSRC, sdk::FG_LINETRIGGERINPOLARITY, sdk::FG_LINETRIGGERDEBOUNCING,
-    sdk::FG_LINE_DOWNSCALE,   sdk::FG_LINE_DOWNSCALEINIT,    sdk::FG_SHAFTENCODERON};
-// Writable only while the encoder is on and lines come from the outside.
-constexpr std::int32_t kShaftEncoderGroup[] = {
-    sdk::FG_SHAFTENCODERMODE, sdk::FG_SHAFTENCODERINSRC, sdk::FG_SHAFTENCODERLEADING,
-    sdk::FG_SHAFTENCODER_COMPENSATION_ENABLE, sdk::FG_SHAFTENCODER_COMPENSATION_COUNT};
-
 struct LineMode {
     std::int32_t mode;
     std::int32_t designValue;
@@ -91,9 +82,9 @@ Status setLineTriggerMode(Port& p, std::int32_t value, bool throwOnError) {
         [&] { p.writeInt(DesignKey::TriggerTriggerLineTriggerMode, mode->designValue); },
         [&] {
             // The access follows only a mode the design took.
-            setAccess(p, kLineInputGroup, mode->inputAccess);
+            setAccess(p, sdk::lineInputGroup, mode->inputAccess);
             if (p.record.shaftEncoderOn == 1) {
-                setAccess(p, kShaftEncoderGroup, mode->inputAccess);
+                setAccess(p, sdk::shaftEncoderGroup, mode->inputAccess);
             }
             updateLineExposureMax(p);
         });
@@ -183,7 +174,8 @@ Status setShaftEncoderOn(Port& p, std::int32_t value, bool throwOnError) {
         [&] {
             // Switched on, the encoder's settings are as writable as the
             // switch itself, which the line trigger mode decides.
-            setAccess(p, kShaftEncoderGroup, on ? accessOf(p, sdk::FG_SHAFTENCODERON) : kReadOnly);
+            setAccess(p, sdk::shaftEncoderGroup,
+                      on ? accessOf(p, sdk::FG_SHAFTENCODERON) : kReadOnly);
         });
 }
 

@@ -25,19 +25,6 @@ namespace {
 constexpr double kMaxPixelFrequency = 4000.0;  // MHz
 constexpr double kMinRate = 0.1;               // lines or frames a second
 
-// The access of the timing parameters by select mode: read-write (7) for
-// what the mode sets, read-only (1) for what follows from it.
-constexpr std::int32_t kTimingIds[] = {
-    sdk::FG_CAMERASIMULATOR_PIXEL_FREQUENCY, sdk::FG_CAMERASIMULATOR_LINERATE,
-    sdk::FG_CAMERASIMULATOR_FRAMERATE,       sdk::FG_CAMERASIMULATOR_LINE_GAP,
-    sdk::FG_CAMERASIMULATOR_FRAME_GAP,
-};
-constexpr Access kTimingAccess[3][5] = {
-    {kReadWrite, kReadOnly, kReadOnly, kReadWrite, kReadWrite},
-    {kReadOnly, kReadWrite, kReadOnly, kReadOnly, kReadWrite},
-    {kReadOnly, kReadOnly, kReadWrite, kReadOnly, kReadOnly},
-};
-
 // -6000 unless the value is within a limit the state gives.
 Status withinLimit(std::uint32_t value, Limit limit) {
     return limit && std::int64_t{value} <= *limit ? 0 : FG_ERROR_VALUE_NOT_ALLOWED;
@@ -187,10 +174,11 @@ Status setFrameGap(Port& p, std::int32_t value, bool throwOnError) {
 
 // ---- select mode -----------------------------------------------------------------
 
+// Read-write for what the mode sets, read-only for what follows from it.
 void showTimingAccess(const Port& p, std::int32_t mode) {
-    for (std::size_t i = 0; i < std::size(kTimingIds); ++i) {
-        if (auto* node = p.node(kTimingIds[i])) {
-            node->access = kTimingAccess[mode][i];
+    for (const auto& entry : sdk::simulatorTimingAccess) {
+        if (auto* node = p.node(entry.id)) {
+            node->access = entry.access[mode];
         }
     }
 }

@@ -186,57 +186,8 @@ void applyTriggerTransition(const Port& p, std::int32_t oldMode, std::int32_t ol
     }
 }
 
-// The port's trigger parameters, opened again after every transition.
-constexpr std::array kTriggerAccessIds = {
-    sdk::FG_AREATRIGGERMODE,
-    sdk::FG_TRIGGERSTATE,
-    sdk::FG_TRIGGER_FRAMESPERSECOND,
-    sdk::FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR,
-    sdk::FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD,
-    sdk::FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD,
-    sdk::FG_TRIGGER_OUTPUT_EVENT_SELECT,
-    sdk::FG_TRIGGERIN_DEBOUNCE,
-    sdk::FG_TRIGGERIN_SRC,
-    sdk::FG_TRIGGERIN_POLARITY,
-    sdk::FG_SENDSOFTWARETRIGGER,
-    sdk::FG_TRIGGERIN_DOWNSCALE,
-    sdk::FG_TRIGGERIN_DOWNSCALE_PHASE,
-    sdk::FG_TRIGGER_MULTIPLY_PULSES,
-    sdk::FG_TRIGGERQUEUE_MODE,
-    sdk::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE,
-    sdk::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE,
-    sdk::FG_TRIGGER_PULSEFORMGEN0_DELAY,
-    sdk::FG_TRIGGER_PULSEFORMGEN0_WIDTH,
-    sdk::FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE,
-    sdk::FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE_PHASE,
-    sdk::FG_TRIGGER_PULSEFORMGEN1_DELAY,
-    sdk::FG_TRIGGER_PULSEFORMGEN1_WIDTH,
-    sdk::FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE,
-    sdk::FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE_PHASE,
-    sdk::FG_TRIGGER_PULSEFORMGEN2_DELAY,
-    sdk::FG_TRIGGER_PULSEFORMGEN2_WIDTH,
-    sdk::FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE,
-    sdk::FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE_PHASE,
-    sdk::FG_TRIGGER_PULSEFORMGEN3_DELAY,
-    sdk::FG_TRIGGER_PULSEFORMGEN3_WIDTH,
-    sdk::FG_TRIGGERCAMERA_OUT_SELECT,
-    sdk::FG_TRIGGERCAMERA_GPO0,
-    sdk::FG_TRIGGERCAMERA_GPO1,
-    sdk::FG_TRIGGERCAMERA_GPO2,
-    sdk::FG_TRIGGERCAMERA_GPO3,
-    sdk::FG_TRIGGERCAMERA_GPO4,
-    sdk::FG_TRIGGERCAMERA_GPO5,
-    sdk::FG_TRIGGERCAMERA_GPO6,
-    sdk::FG_TRIGGERCAMERA_GPO7,
-    sdk::FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR,
-};
-
 void refreshTriggerAccess(const Port& p, std::int32_t mode) {
-    for (const auto id : kTriggerAccessIds) {
-        if (auto* node = p.node(id)) {
-            node->access = kReadWrite;
-        }
-    }
+    setAccess(p, sdk::areaTriggerGroup, kReadWrite);
     // External mode takes its pulses from the input only.
     if (auto* node = p.node(sdk::FG_SENDSOFTWARETRIGGER); node != nullptr && mode == 2) {
         node->access = kReadOnly;

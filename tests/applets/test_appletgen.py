@@ -211,6 +211,22 @@ class Catalogue(GeneratorCase):
         ("an optional key that is no key", "shared/sdk_parameters.toml",
          'handler = "Gpi"\nset = "readonly"', 'handler = "Gpi"\nset = "readonly"\n'
          'config_optional = true', ["FG_GPI", "config_optional is true only beside 'config'"]),
+        ("an access group nobody names", "shared/sdk_parameters.toml",
+         'field = "lineTriggerInSrc"\ntype = "int32"\nstart = 1\ndefaulted = true\nconfig = "both"\n'
+         'access_group = "line_input"',
+         'field = "lineTriggerInSrc"\ntype = "int32"\nstart = 1\ndefaulted = true\nconfig = "both"\n'
+         'access_group = "lines"',
+         ["FG_LINETRIGGERINSRC", "access_group 'lines' is not one of"]),
+        ("select-mode access outside the simulator's timing", "shared/sdk_parameters.toml",
+         'field = "lineTriggerInSrc"\ntype = "int32"\nstart = 1\ndefaulted = true\nconfig = "both"\n'
+         'access_group = "line_input"',
+         'field = "lineTriggerInSrc"\ntype = "int32"\nstart = 1\ndefaulted = true\nconfig = "both"\n'
+         'access_group = "line_input"\nselect_mode_access = ["readonly"]',
+         ["FG_LINETRIGGERINSRC", "select_mode_access goes with access_group 'simulator_timing'"]),
+        ("select-mode access for two modes", "shared/sdk_parameters.toml",
+         'select_mode_access = ["readonly", "readwrite", "readonly"]',
+         'select_mode_access = ["readonly", "readwrite"]',
+         ["FG_CAMERASIMULATOR_LINERATE", "select_mode_access holds 3 of readonly, readwrite"]),
         ("applet start of a parameter without a field", "Harlox/applet.toml",
          "FG_CAMERASIMULATOR_SELECT_MODE = 1 }", "FG_CAMERASIMULATOR_SELECT_MODE = 1, FG_GPI = 3 }",
          ["Harlox/applet.toml", "[record] start.FG_GPI", "no record field"]),
@@ -246,6 +262,10 @@ class Catalogue(GeneratorCase):
         ids = (self.out / "registry" / "SdkId.h").read_text()
         self.assertIn("inline constexpr std::int32_t FG_PARAM_DESCR = 24114;", ids)
         self.assertIn("runtimeServedIds[] = {601, 3050, 3060, 3070, 3080, 3090, 5210};", ids)
+        # Groups by the entries' access_group, in catalogue order.
+        self.assertIn("imageInputGroup[] = {FG_IMGTRIGGERINSRC, FG_IMGTRIGGERINPOLARITY, "
+                      "FG_IMGTRIGGERGATEDELAY, FG_IMGTRIGGERDEBOUNCING};", ids)
+        self.assertIn("    {FG_CAMERASIMULATOR_FRAME_GAP, {7, 7, 1}},\n", ids)
 
         self.assertEqual(self.generate("Harlox").returncode, 0)
         harlox = (self.out / "Harlox" / "description.cpp").read_text()
@@ -421,6 +441,7 @@ type = "int32"
 start = 2
 defaulted = true
 config = "both"
+access_group = "area_trigger"
 
 [parameter.FG_TRIGGERIN_DOWNSCALE]
 """)
@@ -440,8 +461,11 @@ config = "both"
                       (self.out / "handlers" / "Bindings.h").read_text())
         self.assertIn("std::int32_t triggerInGlitchFilter = 2;",
                       (self.out / "handlers" / "PortRecord.h").read_text())
-        self.assertIn("FG_TRIGGERIN_GLITCH_FILTER = 300299;",
-                      (self.out / "registry" / "SdkId.h").read_text())
+        ids = (self.out / "registry" / "SdkId.h").read_text()
+        self.assertIn("FG_TRIGGERIN_GLITCH_FILTER = 300299;", ids)
+        # Opened again with the area trigger's other parameters.
+        self.assertIn("FG_TRIGGERIN_POLARITY, FG_TRIGGERIN_GLITCH_FILTER, FG_TRIGGERIN_DOWNSCALE,",
+                      ids)
         binding = "&handlers::TriggerInGlitchFilter"
         for name, index in [("Tarvik", 102), ("Zandor", 97), ("Harlox", None)]:
             with self.subTest(applet=name):

@@ -27,7 +27,22 @@ CONFIG_READS = ("both", "pass1", "pass2", "save")
 # Field types a configuration file carries.
 CONFIG_FIELD_TYPES = ("int32", "double", "string")
 CATALOGUE_KEYS = {"id", "description", "handler", "set", "get", "unlisted", "field", "type",
-                  "start", "defaulted", "config", "config_optional"}
+                  "start", "defaulted", "config", "config_optional", "access_group",
+                  "select_mode_access"}
+# Groups of parameters whose access a family changes together: the code names
+# the group, the catalogue its members.
+ACCESS_GROUPS = {
+    "area_trigger": "the area trigger's parameters, writable again after every mode or state "
+                    "transition",
+    "line_input": "writable only while the line trigger takes its lines from the input",
+    "shaft_encoder": "writable only while the encoder is on and the lines come from the input",
+    "image_input": "writable only while the image trigger takes its input",
+    "simulator_timing": "the camera simulator's timing, whose access each select mode sets "
+                        "(select_mode_access)",
+}
+# The access words of a parameter-information record.
+ACCESS_WORDS = {"readonly": 1, "readwrite": 7}
+SELECT_MODES = 3  # the camera simulator's: pixel frequency, line rate, frame rate
 FIELD = re.compile(r"^([a-z][A-Za-z0-9]*)(?:\[(\d+)\])?$")
 
 
@@ -48,6 +63,8 @@ class CatalogueEntry:
     defaulted: bool = False  # the start-up defaults hand the start value to the setter
     config: str | None = None  # a CONFIG_READS word: a key of configuration files
     config_optional: bool = False  # a load takes a port section without it
+    access_group: str | None = None  # an ACCESS_GROUPS word
+    select_mode_access: tuple[int, ...] = ()  # simulator_timing: the access in each select mode
 
     def handler(self, scan: str) -> str | None:
         return self.handlers.get(scan)
@@ -152,9 +169,10 @@ def load_catalogue(path: Path) -> dict[str, CatalogueEntry]:
             raise DescriptionError(path, f"{where}: defaulted is true only for a parameter whose "
                                    "setter takes the start value of its field")
         config, optional = check_config(path, where, entry, set_treatment, get_treatment)
+        group, mode_access = check_access_group(path, where, entry)
         catalogue[name] = CatalogueEntry(name, pid, text, handlers, set_treatment, get_treatment,
                                          unlisted, field, field_type, start, defaulted, config,
-                                         optional)
+                                         optional, group, mode_access)
     ids = {}
     for entry in catalogue.values():
         if entry.unlisted and entry.id in ids:
@@ -162,6 +180,26 @@ def load_catalogue(path: Path) -> dict[str, CatalogueEntry]:
                                    f"'{ids[entry.id]}''s")
         ids.setdefault(entry.id, entry.name)
     return catalogue
+
+
+def check_access_group(path: Path, where: str, entry: dict) -> tuple[str | None, tuple[int, ...]]:
+    """The group whose access a family changes together, and for the
+    simulator's timing the access each select mode gives."""
+    group = entry.get("access_group")
+    if group is not None and group not in ACCESS_GROUPS:
+        raise DescriptionError(path, f"{where}: access_group {group!r} is not one of "
+                               + ", ".join(ACCESS_GROUPS))
+    words = entry.get("select_mode_access")
+    if (words is not None) != (group == "simulator_timing"):
+        raise DescriptionError(path, f"{where}: select_mode_access goes with access_group "
+                               "'simulator_timing', and only with it")
+    if words is None:
+        return group, ()
+    if not isinstance(words, list) or len(words) != SELECT_MODES or not all(
+            w in ACCESS_WORDS for w in words):
+        raise DescriptionError(path, f"{where}: select_mode_access holds {SELECT_MODES} of "
+                               + ", ".join(ACCESS_WORDS))
+    return group, tuple(ACCESS_WORDS[w] for w in words)
 
 
 def check_config(path: Path, where: str, entry: dict, set_treatment: str | None,

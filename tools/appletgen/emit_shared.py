@@ -4,7 +4,7 @@ handler bindings and the per-port record."""
 from __future__ import annotations
 
 from cppwriter import cpp_string, cpp_value, generated_by
-from catalogue import CATALOGUE_FILE
+from catalogue import ACCESS_GROUPS, CATALOGUE_FILE, SELECT_MODES
 from checks import SHARED
 from model import Shared
 
@@ -48,6 +48,12 @@ constexpr const char* designKeyTemplate(DesignKey key) {{
 """
 
 
+def camel(words: str) -> str:
+    """area_trigger -> areaTrigger"""
+    first, *rest = words.split("_")
+    return first + "".join(w.capitalize() for w in rest)
+
+
 def render_sdk_ids(shared: Shared) -> str:
     """The id of every SDK name: a name has one id in every applet, so handler
     code names the id once for all of them."""
@@ -56,6 +62,27 @@ def render_sdk_ids(shared: Shared) -> str:
                       for name, entry in sorted(catalogue.items()))
     runtime = ", ".join(str(e.id) for e in sorted(catalogue.values(), key=lambda e: e.id)
                         if e.runtime_served)
+    groups = []
+    for group, meaning in ACCESS_GROUPS.items():
+        members = [e for e in catalogue.values() if e.access_group == group]
+        if group == "simulator_timing":
+            rows = "\n".join(f"    {{{e.name}, {{{', '.join(map(str, e.select_mode_access))}}}}},"
+                             for e in members)
+            groups.append(f"""\
+// The camera simulator's timing: the access word (1 read-only, 7 read and
+// write) in each select mode (pixel frequency, line rate, frame rate).
+struct SelectModeAccess {{
+    std::int32_t id;
+    std::int32_t access[{SELECT_MODES}];
+}};
+inline constexpr SelectModeAccess simulatorTimingAccess[] = {{
+{rows}
+}};""")
+        else:
+            members_text = ", ".join(e.name for e in members)
+            groups.append(f"// {meaning}\n"
+                          f"inline constexpr std::int32_t {camel(group)}Group[] = {{{members_text}}};")
+    group_text = "\n\n".join(groups)
     return f"""\
 {generated_by(f"applets/{SHARED}/{CATALOGUE_FILE}")}\
 #pragma once
@@ -69,6 +96,10 @@ namespace qvex::sdk {{
 // The ids whose values the SDK runtime keeps itself; texts it hands out for
 // them are its own to release.
 inline constexpr std::int32_t runtimeServedIds[] = {{{runtime}}};
+
+// The parameters whose access a family changes together, by the catalogue's
+// access_group, in catalogue order.
+{group_text}
 
 }}  // namespace qvex::sdk
 """
