@@ -10,6 +10,7 @@
 #include "platform/FileNames.h"
 #include "qvex/fg_applet.h"
 #include "registry/AppletDescription.h"
+#include "registry/InfoQuery.h"
 #include "registry/Status.h"
 
 using qvex::FgQdxWrapper;
@@ -21,8 +22,6 @@ namespace {
 // The SDK runtime, loaded by name (the system's file name of it); a library
 // of that name the host already loaded is the one used.
 constexpr const char* kRuntimeLibrary = "grablib5";
-// Passed through to the image runtime when the image comes from a file.
-constexpr std::int32_t kImageFileVersion = 1878;
 
 FgQdxWrapper* objectOf(QvexApplet** handle) {
     if (handle == nullptr || *handle == nullptr) {
@@ -94,7 +93,7 @@ QVEX_API QvexApplet* Std_entry(int32_t boardIndex, int32_t* status, int32_t flag
     const bool external =
         qvex::templates::platform::environmentValue("__QVEX_FORCE_EXTERNAL_HAP").has_value();
     ImageGuard image(external
-                         ? hapLoadFromFile(imageName.c_str(), kImageFileVersion, 1)
+                         ? hapLoadFromFile(imageName.c_str(), qvex::kImageFileVersion, 1)
                          : hapLoadFromMemory(description.image.data(),
                                              static_cast<uint32_t>(description.image.size()), 1));
     if (image.get() == nullptr) {

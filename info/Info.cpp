@@ -83,7 +83,7 @@ extern "C" QVEX_API int32_t Info(int32_t query, uint32_t index, int32_t arg, int
         case Q::Fixed2048:
             return 131073;
         case Q::ImageFileVersion:
-            return 1878;
+            return qvex::kImageFileVersion;
         case Q::ZeroValue2304:
             put(value, 0);
             return 0;

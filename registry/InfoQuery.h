@@ -9,6 +9,10 @@
 
 namespace qvex {
 
+// The version start-up hands the image service with an image file, which
+// Info's ImageFileVersion query answers.
+inline constexpr std::int32_t kImageFileVersion = 1878;
+
 enum class InfoQuery : std::int32_t {
     // 1 when the applet delivers RGB pixels, 0 for Bayer and gray.
     RgbPixels = 848,
