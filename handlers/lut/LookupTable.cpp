@@ -227,10 +227,7 @@ bool hasLutEnable(const Port& p) {
 void updateProcessingAccess(const Port& p) {
     const bool writable =
         p.record.lutType == kLutTypeProcessing && (!hasLutEnable(p) || p.record.lutEnable == 1);
-    for (const auto id : {sdk::FG_PROCESSING_GAIN, sdk::FG_PROCESSING_GAMMA,
-                          sdk::FG_PROCESSING_OFFSET, sdk::FG_PROCESSING_INVERT}) {
-        setAccess(p, id, writable ? kReadWrite : kReadOnly);
-    }
+    setAccess(p, sdk::processingGroup, writable ? kReadWrite : kReadOnly);
 }
 
 Status setLutType(Port& p, std::int32_t value, bool throwOnError) {

@@ -37,6 +37,8 @@ ACCESS_GROUPS = {
     "line_input": "writable only while the line trigger takes its lines from the input",
     "shaft_encoder": "writable only while the encoder is on and the lines come from the input",
     "image_input": "writable only while the image trigger takes its input",
+    "processing": "the processing curve's values, writable while the curve fills the lookup "
+                  "tables",
     "simulator_timing": "the camera simulator's timing, whose access each select mode sets "
                         "(select_mode_access)",
 }
