@@ -8,13 +8,12 @@
 // that is left: a refused value would stay in the record, where another
 // setter's apply takes it up and writes it to the design. So a load leaves
 // every key with the file's value, taken by its own setter, or with the one
-// it had, and writes only values the setters took. Both hold the applet
-// lock; the setters and getters they call never enter the set and get
-// entries.
+// it had, and writes only values the setters took. The caller holds the
+// applet lock; the setters and getters called here never enter the set and
+// get entries.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -299,7 +298,7 @@ std::vector<Refusal> judgePassOneKeys(Rehearsal& rehearsal, std::uint32_t port,
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& key = keys[k];
         if (!values[k] || key.read != ConfigRead::Pass1 ||
-            std::holds_alternative<std::monostate>(key.binding->set) || before[k] == values[k]) {
+            !present(key.binding->set) || before[k] == values[k]) {
             continue;
         }
         Rehearsal judge(rehearsal.context());
