@@ -574,10 +574,10 @@ std::vector<std::string> refusedProbes(const ParameterInfoNode& node) {
 }
 
 // Every numeric key of every port, with each value its setter refuses on
-// the applet's start-up state: the load returns 0, every write it makes is
-// one the load of the unchanged file makes too, the applet saves what it
-// saved before (a file it takes back without a refusal), and a valid width
-// is taken afterwards.
+// the applet's start-up state (each port's in its own section of one file):
+// the load returns 0, every write it makes is one the load of the unchanged
+// file makes too, the applet saves what it saved before (a file it takes
+// back without a refusal), and a valid width is taken afterwards.
 TEST_P(EveryApplet, LoadsTakeNoValueTheirSettersRefuse) {
     start(GetParam());
     // Writes of whole tables are compared by name and size alone.
@@ -598,46 +598,67 @@ TEST_P(EveryApplet, LoadsTakeNoValueTheirSettersRefuse) {
     };
     const auto control = writes();
     ASSERT_EQ(saved("control.grc"), before);
-    std::size_t probed = 0;
-    for (std::uint32_t port = 0; port < ports(); ++port) {
-        const std::string section = std::string("\n[Port ") + static_cast<char>('A' + port) + "]\n";
-        const auto begin = before.find(section);
+    // The keys of port A's section, in file order; port B's are the same.
+    std::vector<std::string> keys;
+    {
+        const auto begin = before.find("\n[Port A]\n");
         ASSERT_NE(begin, std::string::npos);
-        const auto end = std::min(before.find("\n[", begin + 1), before.size());
-        std::istringstream lines(before.substr(begin + section.size(), end - begin));
-        const std::int32_t width = std::stoi(lineOf(before, port, "FG_WIDTH").substr(9));
-        std::string line;
-        while (std::getline(lines, line)) {
-            const auto equals = line.find('=');
-            if (!line.starts_with("FG_") || equals == std::string::npos) {
-                continue;
+        std::istringstream lines(before.substr(begin, before.find("\n[", begin + 1) - begin));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("FG_") && line.find('=') != std::string::npos) {
+                keys.push_back(line.substr(0, line.find('=')));
             }
-            const std::string key = line.substr(0, equals);
-            const std::int32_t id = (*applet_)->Fg_getParameterIdByName(h(), key.c_str());
+        }
+    }
+    std::vector<std::int32_t> widths;
+    for (std::uint32_t port = 0; port < ports(); ++port) {
+        widths.push_back(std::stoi(lineOf(before, port, "FG_WIDTH").substr(9)));
+    }
+    std::size_t probed = 0;
+    for (const auto& key : keys) {
+        const std::int32_t id = (*applet_)->Fg_getParameterIdByName(h(), key.c_str());
+        // Each port's refused values; the i-th of every port go into one file.
+        std::vector<std::vector<std::string>> probes;
+        std::size_t cases = 0;
+        for (std::uint32_t port = 0; port < ports(); ++port) {
             const ParameterInfoNode* node = infoRecord(*applet_, port, id);
-            if (node == nullptr) {
-                continue;
-            }
-            for (const auto& probe : refusedProbes(*node)) {
-                SCOPED_TRACE(key + "=" + probe + " on port " + std::to_string(port));
-                const Setting setting =
-                    node->kind == PARAMETER_INFO_DOUBLE
-                        ? Setting{key.c_str(), std::stod(probe)}
-                        : Setting{key.c_str(), static_cast<std::int32_t>(std::stoll(probe))};
+            probes.push_back(node != nullptr ? refusedProbes(*node) : std::vector<std::string>{});
+            cases = std::max(cases, probes.back().size());
+        }
+        for (std::size_t i = 0; i < cases; ++i) {
+            std::string file = before;
+            std::string what = key;
+            for (std::uint32_t port = 0; port < ports(); ++port) {
+                if (i >= probes[port].size()) {
+                    continue;
+                }
+                const auto& probe = probes[port][i];
+                const bool real = infoRecord(*applet_, port, id)->kind == PARAMETER_INFO_DOUBLE;
+                const Setting setting = real ? Setting{key.c_str(), std::stod(probe)}
+                                             : Setting{key.c_str(), static_cast<std::int32_t>(
+                                                                        std::stoll(probe))};
                 if (set(setting, port) == 0) {
                     // Taken when set on its own: no refused value.
                     ASSERT_EQ(load("before.grc"), 0);
                     continue;
                 }
+                file = withValue(file, port, key, probe);
+                what += " " + std::string(1, static_cast<char>('A' + port)) + "=" + probe;
                 ++probed;
-                sim::clearJournal();
-                ASSERT_EQ(loadText(withValue(before, port, key, probe)), 0);
-                for (const auto& write : writes()) {
-                    EXPECT_TRUE(control.contains(write)) << write.first;
-                }
-                ASSERT_EQ(saved("after.grc"), before);
+            }
+            if (file == before) {
+                continue;
+            }
+            SCOPED_TRACE(what);
+            sim::clearJournal();
+            ASSERT_EQ(loadText(file), 0);
+            for (const auto& write : writes()) {
+                EXPECT_TRUE(control.contains(write)) << write.first;
+            }
+            ASSERT_EQ(saved("after.grc"), before);
+            for (std::uint32_t port = 0; port < ports(); ++port) {
                 EXPECT_EQ(set({"FG_WIDTH", 512}, port), 0);
-                ASSERT_EQ(set({"FG_WIDTH", width}, port), 0);
+                ASSERT_EQ(set({"FG_WIDTH", widths[port]}, port), 0);
             }
         }
     }
