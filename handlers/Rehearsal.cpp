@@ -23,17 +23,6 @@ std::size_t numberSize(std::uint32_t typeCode) {
     }
 }
 
-// The list entry of a key on a port; -2070 where the applet has none, as
-// the applet's own design access answers.
-const applet::DesignParameterDef& listEntry(const applet::AppletDescription& d,
-                                            applet::DesignKey key, std::uint32_t port) {
-    const auto index = applet::designListIndex(d, key, port);
-    if (index < 0) {
-        raise(FG_ERROR_INVALID_ARGUMENT);
-    }
-    return d.designParameters[static_cast<std::size_t>(index)];
-}
-
 }  // namespace
 
 Rehearsal::Rehearsal(Context& context)
@@ -45,7 +34,7 @@ Rehearsal::Rehearsal(Context& context)
 
 void Rehearsal::HeldDesign::write(applet::DesignKey key, std::uint32_t port, const void* value,
                                   std::int32_t typeCode) {
-    const auto& entry = listEntry(description_, key, port);
+    const auto& entry = designListEntry(description_, key, port);
     if (value == nullptr) {
         raise(FG_ERROR_INVALID_ARGUMENT);
     }
@@ -60,7 +49,7 @@ void Rehearsal::HeldDesign::write(applet::DesignKey key, std::uint32_t port, con
 }
 
 void Rehearsal::HeldDesign::read(applet::DesignKey key, std::uint32_t port, void* value) {
-    const auto& entry = listEntry(description_, key, port);
+    const auto& entry = designListEntry(description_, key, port);
     if (const auto it = held_.find({key, port});
         it != held_.end() && value != nullptr && it->second.size == numberSize(entry.typeCode)) {
         std::memcpy(value, it->second.bytes.data(), it->second.size);

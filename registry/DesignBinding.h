@@ -16,6 +16,11 @@ namespace qvex {
 // A design access with the type code of the applet's design list.
 inline constexpr std::int32_t kListTypeCode = 0;
 
+// The list entry of a key on a port; -2070 thrown where the applet has none
+// (a handler asked for a design parameter this applet does not have).
+const applet::DesignParameterDef& designListEntry(const applet::AppletDescription& description,
+                                                  applet::DesignKey key, std::uint32_t port);
+
 class DesignAccess {
 public:
     // One runtime call on the design parameter the key names on the port,
@@ -50,9 +55,7 @@ public:
     // The id of each entry of the design list, as start-up resolved it.
     void setIds(std::vector<std::int32_t> ids) { ids_ = std::move(ids); }
     const std::vector<std::int32_t>& ids() const { return ids_; }
-    // The list entry of a key on a port and its id; -2070 thrown where the
-    // applet has none.
-    const applet::DesignParameterDef& entry(applet::DesignKey key, std::uint32_t port) const;
+    // The id of a key on a port; -2070 thrown where the applet has none.
     std::int32_t id(applet::DesignKey key, std::uint32_t port) const;
 
     void write(applet::DesignKey key, std::uint32_t port, const void* value,
