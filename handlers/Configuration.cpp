@@ -241,8 +241,10 @@ using PortValues = std::span<const std::optional<ConfigValue>>;
 // A key a setter refused, with its code.
 using Refusal = std::pair<std::size_t, Status>;
 
-// Both passes over the values a load hands over. Returns the refusals.
-std::vector<Refusal> runPasses(Port& p, std::span<const ConfigKeyDef> keys, PortValues values) {
+// Both passes over the values a load hands over, on a port whose record
+// was `inEffect` before them. Returns the refusals.
+std::vector<Refusal> runPasses(Port& p, std::span<const ConfigKeyDef> keys, PortValues values,
+                               PortRecord& inEffect) {
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& key = keys[k];
         const auto& value = values[k];
@@ -262,6 +264,45 @@ std::vector<Refusal> runPasses(Port& p, std::span<const ConfigKeyDef> keys, Port
             if (const Status status = applyWithSetter(p, keys[k], *values[k])) {
                 refusals.emplace_back(k, status);
             }
+        }
+    }
+    // A setter that refused its value while a key after it still held the
+    // value from before the load is asked again once the rest is applied,
+    // so that the file's values are judged against each other, not against
+    // the order of its keys. Where no refused key is taken any more, each
+    // one's record field goes back to the value it had before pass 1,
+    // and they are asked once more: the setters check some values against
+    // the record and others against the design, and a refused value in the
+    // record can hold back what it needs first (a rate the generator does
+    // not run yet holds back the shorter delay and width that let it run).
+    // Every round takes a key or puts a field back, so the rounds end; a
+    // load that refuses nothing never gets here.
+    std::vector<bool> putBack;
+    while (!refusals.empty()) {
+        std::vector<Refusal> still;
+        for (const auto& [k, refused] : refusals) {
+            if (const Status status = applyWithSetter(p, keys[k], *values[k])) {
+                still.emplace_back(k, status);
+            }
+        }
+        const bool took = still.size() < refusals.size();
+        refusals = std::move(still);
+        if (took) {
+            continue;
+        }
+        bool anyPutBack = false;
+        putBack.resize(keys.size());
+        for (const auto& [k, refused] : refusals) {
+            if (!putBack[k]) {
+                if (const auto old = fieldValue(inEffect, keys[k])) {
+                    putBack[k] = true;
+                    anyPutBack = true;
+                    storeInField(p.record, keys[k], *old);
+                }
+            }
+        }
+        if (!anyPutBack) {
+            break;
         }
     }
     return refusals;
@@ -381,7 +422,8 @@ bool loadConfiguration(Context& context, Fg_ConfigFileParser& parser) {
         for (;;) {
             Rehearsal rehearsal(context);
             Port trial = rehearsal.port(portIndex);
-            auto refusals = runPasses(trial, keys, portValues);
+            // The rehearsal works on copies: the context's record is as it was.
+            auto refusals = runPasses(trial, keys, portValues, context.state.records[portIndex]);
             if (refusals.empty()) {
                 refusals = judgePassOneKeys(rehearsal, portIndex, keys, portValues, before);
             }
@@ -394,9 +436,10 @@ bool loadConfiguration(Context& context, Fg_ConfigFileParser& parser) {
             }
         }
         Port p = portOf(context, portIndex);
+        PortRecord inEffect = p.record;
         // What the rehearsal took, the board takes too, unless it refuses a
         // write: that key keeps its value from before the load.
-        for (const auto& refusal : runPasses(p, keys, portValues)) {
+        for (const auto& refusal : runPasses(p, keys, portValues, inEffect)) {
             logRefusal(refusal);
             if (const auto& old = before[refusal.first]) {
                 storeInField(p.record, keys[refusal.first], *old);
