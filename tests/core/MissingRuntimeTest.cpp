@@ -8,13 +8,13 @@
 
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 
+#include "TempDir.h"
 #include "TestSystem.h"
 #include "hapsvc/HapControl.h"
-#include "qvex_hw/HwControl.h"
 #include "qvex/fg_applet.h"
+#include "qvex_hw/HwControl.h"
 #include "sim/logrelay/logrelay_control.h"
 
 namespace qvex::test {
@@ -22,28 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder, removed with everything in it at the end of the scope.
-struct ScratchFolder {
-    ScratchFolder() {
-        std::random_device random;
-        const fs::path candidate =
-            fs::temp_directory_path() / ("qvex-no-runtime-" + std::to_string(system::processId()) +
-                                         "-" + std::to_string(random()));
-        if (fs::create_directory(candidate)) {
-            path = candidate;
-        }
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
 TEST(MissingRuntime, StartUpIsRefusedWithItsLogLineBeforeTheImageIsOpened) {
-    const ScratchFolder folder;
-    ASSERT_FALSE(folder.path.empty());
-    const fs::path copy = folder.path / system::appletFileName("Tarvik");
+    const TempDir folder;
+    const fs::path copy = folder.path() / system::appletFileName("Tarvik");
     fs::copy_file(fs::path(QVEX_TEST_LIB_DIR) / system::appletFileName("Tarvik"), copy);
 
     sim::logrelay::setLevel("qvex.wrapper.Tarvik", 6);

@@ -321,15 +321,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         resolve(library, "Fg_getParameterInfoXML", a.document);
         resolve(library, "Fg_FreeGrabber", a.free);
     }
-    workFolder =
-        std::filesystem::temp_directory_path() / ("qvex-fuzz-entry-" + std::to_string(::getpid()));
+    workFolder = qvex::fuzz::workPath("entry", "work");
     std::filesystem::create_directories(workFolder);
     std::filesystem::current_path(workFolder);
     // Emptied after every input, so removed at the end unless something
     // else (a log of parallel jobs) was put there.
     std::atexit([] {
         std::error_code ignored;
-        std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+        std::filesystem::current_path(workFolder.parent_path(), ignored);
         std::filesystem::remove(workFolder, ignored);
     });
     // The board keeps no journal: a run of calls would only grow it.

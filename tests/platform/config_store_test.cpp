@@ -4,13 +4,13 @@
 #include <set>
 #include <string>
 
+#include "TempDir.h"
 #include "platform/ConfigStore.h"
-#include "test_files.h"
 
 namespace {
 
 using qvex::templates::platform::ConfigStore;
-using qvex::tests::writeTempFile;
+using qvex::test::TempDir;
 
 using SectionEntries = std::map<std::string, std::string>;
 
@@ -29,7 +29,8 @@ TEST_P(ConfigStoreLineRules, SectionedFileGivesExactlyTheseEntries) {
     // As the applet does: constructed case-insensitive, switched before loading.
     ConfigStore store(true, false);
     store.setCaseSensitive(c.caseSensitive);
-    ASSERT_TRUE(store.loadFile(writeTempFile(std::string(c.name) + ".conf", c.text), true, true));
+    const TempDir folder;
+    ASSERT_TRUE(store.loadFile(folder.write("store.conf", c.text), true, true));
 
     for (const auto& [section, entries] : c.sections) {
         std::set<std::string> expectedKeys;
@@ -82,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConfigStore, StoreWithoutSectionsTakesEveryLineAsAnEntry) {
     ConfigStore store(false, true);
-    ASSERT_TRUE(store.loadFile(writeTempFile("flat.conf", "[s]\na = 1\nx::y = 2\n"), true, true));
+    const TempDir folder;
+    ASSERT_TRUE(store.loadFile(folder.write("flat.conf", "[s]\na = 1\nx::y = 2\n"), true, true));
     EXPECT_EQ(store.lookup("a"), "1");
     EXPECT_EQ(store.lookup("x::y"), "2");
     bool found = true;
@@ -105,7 +107,8 @@ TEST_P(ConfigStoreKeepOverwrite, DecidesWhichValueWins) {
     ConfigStore store(true, true);
     ASSERT_TRUE(store.set("s::a", "0"));
     ASSERT_TRUE(store.set("s::old", "x"));
-    ASSERT_TRUE(store.loadFile(writeTempFile("twice.conf", "[s]\na = 1\na = 2\n"), c.keepExisting,
+    const TempDir folder;
+    ASSERT_TRUE(store.loadFile(folder.write("twice.conf", "[s]\na = 1\na = 2\n"), c.keepExisting,
                                c.overwrite));
     EXPECT_EQ(store.lookup("s::a"), c.a);
     bool found = false;
@@ -122,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Flags, ConfigStoreKeepOverwrite,
 TEST(ConfigStore, MissingFileGivesFalseAndKeepsEveryEntry) {
     ConfigStore store(true, true);
     ASSERT_TRUE(store.set("s::a", "1"));
-    EXPECT_FALSE(store.loadFile(testing::TempDir() + "/no-such-file.conf", false, true));
+    const TempDir folder;
+    EXPECT_FALSE(store.loadFile(folder.path("no-such-file.conf"), false, true));
     EXPECT_EQ(store.lookup("s::a"), "1");
 }
 

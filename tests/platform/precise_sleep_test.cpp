@@ -20,9 +20,15 @@ TEST(PreciseSleep, WaitsAtLeastTheWholeMicroseconds) {
     EXPECT_GE(timed({0, 2500}), std::chrono::microseconds(2));
 }
 
+// "At once" measured with room for a loaded machine, which may hold a thread
+// back for a while: the bound is far beyond any such pause and far below what
+// these spans would take if their nanoseconds were counted as seconds or the
+// hour's sign were lost.
 TEST(PreciseSleep, SpansWithoutAWholeMicrosecondOrNegativeReturnAtOnce) {
-    EXPECT_LT(timed({0, 80}), std::chrono::milliseconds(100));
-    EXPECT_LT(timed({-5, 0}), std::chrono::milliseconds(100));
+    for (const Duration& span : {Duration{0, 80}, Duration{0, 999}, Duration{-3600, 0}}) {
+        EXPECT_LT(timed(span), std::chrono::seconds(30))
+            << span.seconds << " s " << span.nanoseconds;
+    }
 }
 
 }  // namespace

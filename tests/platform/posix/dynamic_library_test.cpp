@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TempDir.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/LogDispatcherAbi.h"
 
@@ -11,6 +12,7 @@ namespace {
 using qvex::templates::platform::DynamicLibrary;
 using qvex::templates::platform::loadDispatcherLibrary;
 using qvex::templates::platform::modulePathOf;
+using qvex::test::TempDir;
 
 TEST(DynamicLibrary, LoadsLooksUpAndUnloads) {
     DynamicLibrary library(QVEX_TEST_RELAY_PATH, true, true);
@@ -24,7 +26,8 @@ TEST(DynamicLibrary, LoadsLooksUpAndUnloads) {
 }
 
 TEST(DynamicLibrary, FailedLoadKeepsTheLoadersMessage) {
-    const std::string path = testing::TempDir() + "/libmissing.so";
+    const TempDir folder;
+    const std::string path = folder.path("libmissing.so");
     DynamicLibrary library(path, true, false);
     EXPECT_FALSE(library.isLoaded());
     EXPECT_EQ(library.unload(), 0);  // never loaded
@@ -48,8 +51,8 @@ TEST(LoadDispatcherLibrary, LoadsFromTheBinFolderOfTheInstallation) {
 }
 
 TEST(LoadDispatcherLibrary, GivesNullWhenMissingOrThePathDoesNotFit) {
-    EXPECT_EQ(loadDispatcherLibrary(QVEX_LOG_DISPATCHER_LIBRARY, testing::TempDir().c_str()),
-              nullptr);
+    const TempDir empty;
+    EXPECT_EQ(loadDispatcherLibrary(QVEX_LOG_DISPATCHER_LIBRARY, empty.path("").c_str()), nullptr);
     const std::string longFolder = "/" + std::string(1000, 'x');
     EXPECT_EQ(loadDispatcherLibrary(QVEX_LOG_DISPATCHER_LIBRARY, longFolder.c_str()), nullptr);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TempDir.h"
 #include "TestSystem.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/LogDispatcherAbi.h"
@@ -17,6 +18,7 @@ using qvex::templates::platform::DynamicLibrary;
 using qvex::templates::platform::loadDispatcherLibrary;
 using qvex::templates::platform::modulePathOf;
 using qvex::templates::platform::pinModuleOf;
+using qvex::test::TempDir;
 using qvex::test::system::isLoaded;
 
 TEST(DynamicLibrary, LoadsLooksUpAndUnloads) {
@@ -33,7 +35,8 @@ TEST(DynamicLibrary, LoadsLooksUpAndUnloads) {
 }
 
 TEST(DynamicLibrary, FailedLoadKeepsTheSystemsCodeAndMessageWithItsLineEnd) {
-    const std::string path = (fs::path(testing::TempDir()) / "missing.dll").string();
+    const TempDir folder;
+    const std::string path = folder.path("missing.dll");
     DynamicLibrary library(path, true, false);
     EXPECT_FALSE(library.isLoaded());
     EXPECT_EQ(library.unload(), 0);  // never loaded
@@ -58,8 +61,8 @@ TEST(LoadDispatcherLibrary, LoadsFromTheBinFolderOfTheInstallation) {
 }
 
 TEST(LoadDispatcherLibrary, GivesNullWhenMissingOrThePathDoesNotFit) {
-    EXPECT_EQ(loadDispatcherLibrary(QVEX_LOG_DISPATCHER_LIBRARY, testing::TempDir().c_str()),
-              nullptr);
+    const TempDir empty;
+    EXPECT_EQ(loadDispatcherLibrary(QVEX_LOG_DISPATCHER_LIBRARY, empty.path("").c_str()), nullptr);
     const std::string longFolder = R"(C:\)" + std::string(1000, 'x');
     EXPECT_EQ(loadDispatcherLibrary(QVEX_LOG_DISPATCHER_LIBRARY, longFolder.c_str()), nullptr);
 }
