@@ -241,10 +241,10 @@ using PortValues = std::span<const std::optional<ConfigValue>>;
 // A key a setter refused, with its code.
 using Refusal = std::pair<std::size_t, Status>;
 
-// Both passes over the values a load hands over, on a port whose record
-// was `inEffect` before them. Returns the refusals.
+// Both passes over the values a load hands over, on a port whose keys held
+// `before` when the load began. Returns the refusals.
 std::vector<Refusal> runPasses(Port& p, std::span<const ConfigKeyDef> keys, PortValues values,
-                               PortRecord& inEffect) {
+                               PortValues before) {
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& key = keys[k];
         const auto& value = values[k];
@@ -270,7 +270,7 @@ std::vector<Refusal> runPasses(Port& p, std::span<const ConfigKeyDef> keys, Port
     // value from before the load is asked again once the rest is applied,
     // so that the file's values are judged against each other, not against
     // the order of its keys. Where no refused key is taken any more, each
-    // one's record field goes back to the value it had before pass 1,
+    // one's record field goes back to the value it had before the load,
     // and they are asked once more: the setters check some values against
     // the record and others against the design, and a refused value in the
     // record can hold back what it needs first (a rate the generator does
@@ -294,7 +294,7 @@ std::vector<Refusal> runPasses(Port& p, std::span<const ConfigKeyDef> keys, Port
         putBack.resize(keys.size());
         for (const auto& [k, refused] : refusals) {
             if (!putBack[k]) {
-                if (const auto old = fieldValue(inEffect, keys[k])) {
+                if (const auto& old = before[k]) {
                     putBack[k] = true;
                     anyPutBack = true;
                     storeInField(p.record, keys[k], *old);
@@ -422,8 +422,7 @@ bool loadConfiguration(Context& context, Fg_ConfigFileParser& parser) {
         for (;;) {
             Rehearsal rehearsal(context);
             Port trial = rehearsal.port(portIndex);
-            // The rehearsal works on copies: the context's record is as it was.
-            auto refusals = runPasses(trial, keys, portValues, context.state.records[portIndex]);
+            auto refusals = runPasses(trial, keys, portValues, before);
             if (refusals.empty()) {
                 refusals = judgePassOneKeys(rehearsal, portIndex, keys, portValues, before);
             }
@@ -436,10 +435,9 @@ bool loadConfiguration(Context& context, Fg_ConfigFileParser& parser) {
             }
         }
         Port p = portOf(context, portIndex);
-        PortRecord inEffect = p.record;
         // What the rehearsal took, the board takes too, unless it refuses a
         // write: that key keeps its value from before the load.
-        for (const auto& refusal : runPasses(p, keys, portValues, inEffect)) {
+        for (const auto& refusal : runPasses(p, keys, portValues, before)) {
             logRefusal(refusal);
             if (const auto& old = before[refusal.first]) {
                 storeInField(p.record, keys[refusal.first], *old);

@@ -70,11 +70,7 @@ TEST_F(ConfigurationTest, ValuesThatOnlyFitTogetherAreTakenTogether) {
 
 // ---- random states ---------------------------------------------------------------------
 
-// A key of a port section whose value the file holds as a number.
-struct NumericKey {
-    std::string name;
-    std::uint32_t port;
-};
+// A key of a port's section: the port and the key's name.
 using PortKey = std::pair<std::uint32_t, std::string>;
 
 // Families whose values are one whole: a value held on a port can move the
@@ -163,10 +159,16 @@ class AnyState : public ConfigurationTest, public ::testing::WithParamInterface<
 protected:
     std::string logger() const { return "qvex.wrapper." + GetParam(); }
 
+    // The parameter-information record of a key on its port, or null.
+    const ParameterInfoNode* info(const PortKey& key) {
+        const auto id = (*applet_)->Fg_getParameterIdByName(h(), key.second.c_str());
+        return infoRecord(*applet_, key.first, id);
+    }
+
     // The keys of the file that a load reads, whose value is a number on
     // every port: without its line, the load rejects the file.
-    std::vector<NumericKey> numericKeys(const std::string& file) {
-        std::vector<NumericKey> numeric;
+    std::vector<PortKey> numericKeys(const std::string& file) {
+        std::vector<PortKey> numeric;
         for (const auto& key : keysOf(file)) {
             std::string without = file;
             for (std::uint32_t port = 0; port < ports(); ++port) {
@@ -176,10 +178,8 @@ protected:
                 continue;
             }
             for (std::uint32_t port = 0; port < ports(); ++port) {
-                const auto id = (*applet_)->Fg_getParameterIdByName(h(), key.c_str());
-                const auto* node = infoRecord(*applet_, port, id);
-                if (node != nullptr && isNumber(*node)) {
-                    numeric.push_back({key, port});
+                if (const auto* node = info({port, key}); node != nullptr && isNumber(*node)) {
+                    numeric.emplace_back(port, key);
                 }
             }
         }
@@ -188,38 +188,30 @@ protected:
 
     // Drives the started applet with sets of random numbers until it has
     // taken `count` of them (or a bounded number of tries ran out).
-    void drive(const std::vector<NumericKey>& keys, std::mt19937& random, std::size_t count) {
+    void drive(const std::vector<PortKey>& keys, std::mt19937& random, std::size_t count) {
         std::size_t taken = 0;
         for (std::size_t tries = 0; taken < count && tries < count * 20; ++tries) {
             const auto& key =
                 keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(random)];
-            const auto id = (*applet_)->Fg_getParameterIdByName(h(), key.name.c_str());
-            const auto* node = infoRecord(*applet_, key.port, id);
+            const auto* node = info(key);
             if (node == nullptr || (node->access & 2) == 0) {
                 continue;
             }
-            if (set({key.name.c_str(), candidate(*node, random)}, key.port) == 0) {
+            if (set({key.second.c_str(), candidate(*node, random)}, key.first) == 0) {
                 ++taken;
             }
         }
         EXPECT_EQ(taken, count);
     }
 
-    // Whether the parameter information of the applet shows the key writable.
-    bool writable(const PortKey& key) {
-        const auto id = (*applet_)->Fg_getParameterIdByName(h(), key.second.c_str());
-        return (infoRecord(*applet_, key.first, id)->access & 2) != 0;
-    }
-
     // Whether the key's setter takes the key's value in the file, in the
     // applet's state now.
-    bool takes(const std::string& file, const NumericKey& key) {
-        const auto id = (*applet_)->Fg_getParameterIdByName(h(), key.name.c_str());
-        const auto* node = infoRecord(*applet_, key.port, id);
-        std::istringstream in(valueText(file, key.port, key.name));
+    bool takes(const std::string& file, const PortKey& key) {
+        const auto& [port, name] = key;
+        std::istringstream in(valueText(file, port, name));
         in.imbue(std::locale::classic());
         Value value;
-        if (node->kind == PARAMETER_INFO_DOUBLE) {
+        if (info(key)->kind == PARAMETER_INFO_DOUBLE) {
             double v = 0.0;
             in >> v;
             value = v;
@@ -228,16 +220,16 @@ protected:
             in >> v;
             value = static_cast<std::int32_t>(v);
         }
-        return set({key.name.c_str(), value}, key.port) == 0;
+        return set({name.c_str(), value}, port) == 0;
     }
 
     // The keys whose value in the saved file their own setter refuses when
     // set again in the state that saved it: the file cannot bring them back.
-    std::set<PortKey> heldValues(const std::string& file, const std::vector<NumericKey>& keys) {
+    std::set<PortKey> heldValues(const std::string& file, const std::vector<PortKey>& keys) {
         std::set<PortKey> held;
         for (const auto& key : keys) {
-            if (writable({key.port, key.name}) && !takes(file, key)) {
-                held.emplace(key.port, key.name);
+            if ((info(key)->access & 2) != 0 && !takes(file, key)) {
+                held.insert(key);
             }
         }
         return held;
@@ -249,13 +241,13 @@ protected:
     // of its family, and any key whose own setter still refuses the file's
     // value in the state the load left.
     std::vector<std::string> loadAndCompare(const std::string& file,
-                                            const std::vector<NumericKey>& keys,
+                                            const std::vector<PortKey>& keys,
                                             const std::set<PortKey>& held) {
         sim::logrelay::clearMessages();
         EXPECT_EQ(load("file.grc"), 0);
         const std::string after = saved("after.grc");
         std::map<PortKey, std::string> suspects;
-        for (const auto& [key, port] : keys) {
+        for (const auto& [port, key] : keys) {
             if (!held.contains({port, key}) &&
                 lineOf(after, port, key) != lineOf(file, port, key)) {
                 suspects[{port, key}] =
@@ -283,7 +275,7 @@ protected:
             const bool familyHolds = std::any_of(
                 std::begin(kFamilies), std::end(kFamilies),
                 [&](const auto& family) { return family.contains(key) && holds(port, &family); });
-            if (!familyHolds && (!holds(port, nullptr) || takes(file, {key, port}))) {
+            if (!familyHolds && (!holds(port, nullptr) || takes(file, where))) {
                 faults.push_back("port " + std::to_string(port) + " " + key + ": " + what);
             }
         }
@@ -305,7 +297,7 @@ TEST_P(AnyState, ASavedStateLoadsWholeIntoAFreshAndIntoAnotherState) {
     sim::logrelay::setLevel(logger(), 4);
     std::seed_seq seed(GetParam().begin(), GetParam().end());
     std::mt19937 random(seed);
-    std::vector<NumericKey> keys;
+    std::vector<PortKey> keys;
     for (std::size_t s = 0; s < kStates; ++s) {
         SCOPED_TRACE("state " + std::to_string(s));
         start(GetParam());
