@@ -330,7 +330,8 @@ bool reportsValue(Port& p, const ConfigKeyDef& key, const ConfigValue& value) {
 // shows read-only there, as long as it is the one the getter reports: a
 // rate the select mode derives, which the applet saves as it reports it and
 // which no setter applies in that mode. A value the key held before the
-// load needs no judging: keeping it is what a refusal would do.
+// load and still holds after the rehearsal needs no judging: keeping it is
+// what a refusal would do. One that another setter changed on the way does.
 std::vector<Refusal> judgePassOneKeys(Rehearsal& rehearsal, std::uint32_t port,
                                       std::span<const ConfigKeyDef> keys, PortValues values,
                                       PortValues before) {
@@ -338,8 +339,8 @@ std::vector<Refusal> judgePassOneKeys(Rehearsal& rehearsal, std::uint32_t port,
     std::vector<Refusal> refusals;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& key = keys[k];
-        if (!values[k] || key.read != ConfigRead::Pass1 ||
-            !present(key.binding->set) || before[k] == values[k]) {
+        if (!values[k] || key.read != ConfigRead::Pass1 || !present(key.binding->set) ||
+            (before[k] == values[k] && fieldValue(p.record, key) == values[k])) {
             continue;
         }
         Rehearsal judge(rehearsal.context());
@@ -354,6 +355,37 @@ std::vector<Refusal> judgePassOneKeys(Rehearsal& rehearsal, std::uint32_t port,
         if (!readOnly || !reportsValue(p, key, *values[k])) {
             refusals.emplace_back(k, status);
         }
+    }
+    return refusals;
+}
+
+// The keys that pass 1 alone reads whose value their own setter refuses in
+// the state the file's other values give: each one changed by the file is
+// left out of a rehearsal of both passes, and its setter is asked there.
+// Where the end state refuses a value of pass 1, one of these may have come
+// in through another setter's apply of the record at that value's cost (the
+// simulator's select mode applies the stored width, in whole clocks, and
+// lowers the stored line rate to fit it); its own refusal is the one that
+// stands.
+std::vector<Refusal> passOneKeysTheRestRefuses(Context& context, std::uint32_t port,
+                                               std::span<const ConfigKeyDef> keys,
+                                               PortValues values, PortValues before) {
+    std::vector<Refusal> refusals;
+    std::vector<std::optional<ConfigValue>> rest(values.begin(), values.end());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const auto& key = keys[k];
+        if (!values[k] || key.read != ConfigRead::Pass1 || !present(key.binding->set) ||
+            before[k] == values[k]) {
+            continue;
+        }
+        rest[k].reset();
+        Rehearsal rehearsal(context);
+        Port trial = rehearsal.port(port);
+        runPasses(trial, keys, rest, before);
+        if (const Status status = applyWithSetter(trial, key, *values[k])) {
+            refusals.emplace_back(k, status);
+        }
+        rest[k] = values[k];
     }
     return refusals;
 }
@@ -425,6 +457,13 @@ bool loadConfiguration(Context& context, Fg_ConfigFileParser& parser) {
             auto refusals = runPasses(trial, keys, portValues, before);
             if (refusals.empty()) {
                 refusals = judgePassOneKeys(rehearsal, portIndex, keys, portValues, before);
+                if (!refusals.empty()) {
+                    if (auto culprits =
+                            passOneKeysTheRestRefuses(context, portIndex, keys, portValues, before);
+                        !culprits.empty()) {
+                        refusals = std::move(culprits);
+                    }
+                }
             }
             if (refusals.empty()) {
                 break;

@@ -364,6 +364,14 @@ TEST_F(ConfigurationTest, ValuesRefusedInContextLeaveTheirKeysAsTheyWere) {
          "-8",
          {"Device1_Process0_CameraSimulator_Size_ImageHeight=-8"}},
         {"Harlox", "FG_CAMERASIMULATOR_LINERATE", "1000000000", {}},
+        // Wider than the file's line rate allows (97648 pixels at 10240
+        // lines a second): the select mode's setter, which applies the
+        // stored width in whole clocks and lowers the line rate to fit it,
+        // used to take it, and the width's own setter then took it too.
+        {"Harlox",
+         "FG_CAMERASIMULATOR_WIDTH",
+         "97650",
+         {"Device1_Process0_CameraSimulator_Size_ImageWidth=12207"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.applet) + " " + c.key + "=" + c.value);
@@ -506,9 +514,9 @@ TEST_P(EveryApplet, LoadsTakeNoValueTheirSettersRefuse) {
                 }
                 const auto& probe = probes[port][i];
                 const bool real = infoRecord(*applet_, port, id)->kind == PARAMETER_INFO_DOUBLE;
-                const Setting setting = real ? Setting{key.c_str(), std::stod(probe)}
-                                             : Setting{key.c_str(), static_cast<std::int32_t>(
-                                                                        std::stoll(probe))};
+                const Setting setting =
+                    real ? Setting{key.c_str(), std::stod(probe)}
+                         : Setting{key.c_str(), static_cast<std::int32_t>(std::stoll(probe))};
                 if (set(setting, port) == 0) {
                     // Taken when set on its own: no refused value.
                     ASSERT_EQ(load("before.grc"), 0);
