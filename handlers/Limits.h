@@ -22,12 +22,31 @@ enum class Word { Minimum, Maximum };
 // no number.
 using Limit = std::optional<std::int64_t>;
 
+// What one quantity computes to along different floating-point paths
+// differs by a few units in the last place, some 1e-15 of it; two results
+// closer than this share of their size are one value, and a result this
+// close to a whole number is that number.
+inline constexpr double kRoundingNoise = 1e-12;
+
+inline double wholeWithinNoise(double value) {
+    const double whole = std::round(value);
+    return std::fabs(value - whole) <= std::fabs(value) * kRoundingNoise ? whole : value;
+}
+
+// The largest value a maximum computed along one path takes, when the value
+// comes along another.
+inline double withRoundingNoise(double maximum) {
+    return maximum + std::fabs(maximum) * kRoundingNoise;
+}
+
+// A limit as a quotient truncates to: one that computes a hair below a whole
+// number (the number of pixels a line period holds, say) is that number.
 inline Limit truncated(double value) {
     // A double beyond 64 bits (or not a number) is no limit at all.
     if (!(value > -9.2e18 && value < 9.2e18)) {
         return std::nullopt;
     }
-    return static_cast<std::int64_t>(value);
+    return static_cast<std::int64_t>(wholeWithinNoise(value));
 }
 
 inline Limit smaller(Limit a, Limit b) {

@@ -93,9 +93,10 @@ Status setClearCommand(Port& p, std::int32_t value, bool throwOnError) {
 Status setTriggerFramesPerSecond(Port& p, double rate, bool throwOnError);
 
 // Runs the rate setter again with the rate the generator holds, so that the
-// generator gets its period back after the queue was cleared. The held rate
-// is kept inside the setter's range: the smallest rate's round trip lands
-// just below it.
+// generator gets its period back after the queue was cleared; the pulse
+// timing is judged on the cached rate, as every setter judged it. Both are
+// kept inside the setter's range: the smallest rate's round trip lands just
+// below it.
 void reapplyRate(const Port& p);
 
 // 1 while the software trigger is still sending (only in software mode).

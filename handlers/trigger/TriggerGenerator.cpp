@@ -10,6 +10,7 @@
 
 #include "handlers/Bindings.h"
 #include "handlers/Contract.h"
+#include "handlers/Limits.h"
 #include "handlers/trigger/AreaTrigger.h"
 #include "handlers/trigger/TriggerBlock.h"
 
@@ -69,39 +70,46 @@ std::uint64_t delayTicks(double delay) {
     return std::max<std::uint64_t>(ticksOf(delay), 1);
 }
 
-// A pulse-form generator fits a trigger period of T microseconds while its
-// delay and its width, spread over its downscale, stay below T; equality
-// does not fit. A downscale of 0 (left by a configuration load) fits nothing.
-bool fits(double period, std::uint32_t downscale, double delay, double width) {
+// A pulse-form generator fits a trigger period while its delay and its width,
+// spread over its downscale, stay below it; equality does not fit. It is
+// judged in ticks: the pulses are the whole ticks the design holds, and the
+// downscale's periods take the period's length in ticks, n / ((f × 8) × 1e-9).
+// That length is a whole number of ticks at many rates, yet computes a few
+// units in the last place to either side of it, and a rate read back through
+// its period lands a few units away from the rate set. Within that noise the
+// length is the whole number, so a pulse of exactly the period never fits,
+// however the rate was reached. A downscale of 0 (left by a configuration
+// load) fits nothing; a rate whose period is no number fits nothing either.
+bool fits(double rate, std::uint32_t downscale, std::uint64_t delay, std::uint64_t width) {
     if (downscale == 0) {
         return false;
     }
-    const auto n = static_cast<double>(downscale);
-    return period > std::max({0.0, width / n, delay / n});
+    const double periods = wholeWithinNoise(static_cast<double>(downscale) * periodTicks(rate));
+    return static_cast<double>(std::max(delay, width)) < periods;
 }
 
-double delayOf(const Port& p, std::uint32_t g) {
-    return microsecondsOf(readWord(p, kDelayKeys[g]));
+std::uint64_t delayTicksOf(const Port& p, std::uint32_t g) {
+    return readWord(p, kDelayKeys[g]);
 }
-double widthOf(const Port& p, std::uint32_t g) {
-    return microsecondsOf(readWord(p, kWidthKeys[g]));
+std::uint64_t widthTicksOf(const Port& p, std::uint32_t g) {
+    return readWord(p, kWidthKeys[g]);
 }
 std::uint32_t downscaleOf(const Port& p, std::uint32_t g) {
     return static_cast<std::uint32_t>(p.record.pulseFormGenDownscale[g]);
 }
-// The trigger period in microseconds that the generator currently holds.
-double heldPeriod(const Port& p) {
-    return 1000000.0 / heldRate(p.record.triggerFramesPerSecond);
+// The rate whose period every check of a generator's own setting judges:
+// the cached rate, the very value the rate setter judged when it took it.
+double cachedRate(const Port& p) {
+    return p.record.triggerFramesPerSecond;
 }
 
-// Whether all four generators fit the period of a candidate rate. The delays
-// and widths are the design's, as last written.
+// Whether all four generators fit the period of a rate, with the delays and
+// widths the design holds.
 bool checkPulseTiming(const Port& p, double rate) {
-    const double period = 1000000.0 / rate;
     for (std::uint32_t g = 0; g < kGenerators; ++g) {
-        const double delay = delayOf(p, g);
-        const double width = widthOf(p, g);
-        if (!fits(period, downscaleOf(p, g), delay, width)) {
+        const auto delay = delayTicksOf(p, g);
+        const auto width = widthTicksOf(p, g);
+        if (!fits(rate, downscaleOf(p, g), delay, width)) {
             return false;
         }
     }
@@ -109,22 +117,22 @@ bool checkPulseTiming(const Port& p, double rate) {
 }
 
 bool checkPulseFormGenDownscale(const Port& p, std::uint32_t g, std::uint32_t downscale) {
-    const double delay = delayOf(p, g);
-    const double width = widthOf(p, g);
-    return fits(heldPeriod(p), downscale, delay, width);
+    const auto delay = delayTicksOf(p, g);
+    const auto width = widthTicksOf(p, g);
+    return fits(cachedRate(p), downscale, delay, width);
 }
 
 // A candidate delay or width is checked as the design will hold it, rounded
 // to ticks, since every later check reads it back so: a value that fits
 // only before rounding would make the next restart fail.
 bool checkPulseFormGenDelay(const Port& p, std::uint32_t g, std::uint64_t ticks) {
-    const double width = widthOf(p, g);
-    return fits(heldPeriod(p), downscaleOf(p, g), microsecondsOf(ticks), width);
+    const auto width = widthTicksOf(p, g);
+    return fits(cachedRate(p), downscaleOf(p, g), ticks, width);
 }
 
 bool checkPulseFormGenWidth(const Port& p, std::uint32_t g, std::uint64_t ticks) {
-    const double delay = delayOf(p, g);
-    return fits(heldPeriod(p), downscaleOf(p, g), delay, microsecondsOf(ticks));
+    const auto delay = delayTicksOf(p, g);
+    return fits(cachedRate(p), downscaleOf(p, g), delay, ticks);
 }
 
 // ---- rate, delay, width --------------------------------------------------------
@@ -176,13 +184,13 @@ Status setPulseFormGenWidth(Port& p, double width, bool throwOnError) {
 template <std::uint32_t G>
 void getPulseFormGenDelay(Port& p, double* out) {
     requireOutput(out);
-    *out = delayOf(p, G);
+    *out = microsecondsOf(delayTicksOf(p, G));
 }
 
 template <std::uint32_t G>
 void getPulseFormGenWidth(Port& p, double* out) {
     requireOutput(out);
-    *out = widthOf(p, G);
+    *out = microsecondsOf(widthTicksOf(p, G));
 }
 
 // ---- input -----------------------------------------------------------------------
@@ -336,14 +344,13 @@ Status setTriggerQueueMode(Port& p, std::int32_t mode, bool throwOnError) {
         [&] { updateSendSoftwareTriggerMax(p); });
 }
 
-}  // namespace
-
-Status setTriggerFramesPerSecond(Port& p, double rate, bool throwOnError) {
+// The rate setter, judging the pulse timing on the period of `judged`.
+Status applyRate(Port& p, double rate, double judged, bool throwOnError) {
     return runSetter(
         p.record.triggerFramesPerSecond, rate, throwOnError,
         [&] { return checkRange(rate, kMinRate, kMaxRate); },
         [&] {
-            if (!checkPulseTiming(p, rate)) {
+            if (!checkPulseTiming(p, judged)) {
                 raise(FG_ERROR_RATE_NOT_ATTAINABLE);
             }
             writeWord(p, DesignKey::TriggerTriggerCamGeneratorsGeneratorMinimumPeriodNumber,
@@ -351,10 +358,20 @@ Status setTriggerFramesPerSecond(Port& p, double rate, bool throwOnError) {
         });
 }
 
+}  // namespace
+
+Status setTriggerFramesPerSecond(Port& p, double rate, bool throwOnError) {
+    return applyRate(p, rate, rate, throwOnError);
+}
+
+// The generator gets the rate it holds, as the getter reports it, but the
+// timing is judged on the cached rate that the generators' settings were
+// judged on, so that a restart refuses no setting the setters took.
 void reapplyRate(const Port& p) {
     Port port = p;
-    raiseIfFailed(setTriggerFramesPerSecond(
-        port, std::clamp(heldRate(p.record.triggerFramesPerSecond), kMinRate, kMaxRate), true));
+    const double cached = p.record.triggerFramesPerSecond;
+    raiseIfFailed(applyRate(port, std::clamp(heldRate(cached), kMinRate, kMaxRate),
+                            std::clamp(cached, kMinRate, kMaxRate), true));
 }
 
 }  // namespace trigger

@@ -13,7 +13,10 @@ constexpr double kMinRate = 0.0291038304567337;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-class GeneratorTest : public TriggerTest {};
+class GeneratorTest : public TriggerTest {
+protected:
+    static void expectSettersTakeWhatTheGettersReport(StartedApplet& a);
+};
 
 std::string minimumPeriod(std::uint32_t c = 0, std::uint32_t process = 2) {
     return cam(c, process) + "Generators_Generator_MinimumPeriod_Number=";
@@ -100,6 +103,82 @@ TEST_F(GeneratorTest, EveryPulseFormGeneratorMustFitInsideTheTriggerPeriod) {
                         {{downscale, 2}, -2078, {}},
                         {{downscale, 3}, 0, {pfg + "_Downscale_Downscale=3"}},
                     });
+    }
+}
+
+// Whatever path led to a state, the rate, delay and width setters take the
+// values their getters report in it, and the generator restarts.
+void GeneratorTest::expectSettersTakeWhatTheGettersReport(StartedApplet& a) {
+    const double rate = getDouble(a, id::kRate);
+    EXPECT_EQ(set(a, {id::kRate, rate}), 0) << "rate " << rate;
+    for (std::int32_t g = 0; g < 4; ++g) {
+        for (const std::int32_t timing : {id::kPfgDelay + 4 * g, id::kPfgWidth + 4 * g}) {
+            const double value = getDouble(a, timing);
+            EXPECT_EQ(set(a, {timing, value}), 0) << timing << " " << value;
+        }
+    }
+}
+
+// A delay or width of exactly the trigger period (spread over the downscale)
+// never fits, and the answer is the same whether the rate or the timing came
+// first. The rates are whole numbers, so the period in ticks, 125000000 / f,
+// is exact in integers: the first whole tick count at or past it is "at the
+// period", the one below it the longest that fits.
+TEST_F(GeneratorTest, APulseOfThePeriodNeverFitsWhicheverSettingCameFirst) {
+    // The rates whose periods are whole microseconds, 78125 (12.8 us: whole
+    // ticks only), 30000 and 7 (neither).
+    const std::int64_t rates[] = {100000, 125000, 62500, 50000, 25000, 40000,
+                                  20000,  10000,  1000,  78125, 30000, 7};
+    enum Timing { Delay, Width, DownscaledDelay };
+    // Slow enough for every timing below.
+    const double slowRate = 1.0;
+    for (const auto rate : rates) {
+        for (const Timing timing : {Delay, Width, DownscaledDelay}) {
+            for (const std::int64_t offset : {-1, 0, 1}) {
+                const std::int64_t downscale = timing == DownscaledDelay ? 2 : 1;
+                const std::int64_t periods = downscale * 125000000;
+                const std::int64_t atPeriod = (periods + rate - 1) / rate;
+                const std::int64_t ticks = atPeriod + offset;
+                const double micros = static_cast<double>(ticks * 8) / 1000.0;
+                const std::int32_t g = static_cast<std::int32_t>(ticks % 4);
+                const Request timingSet{(timing == Width ? id::kPfgWidth : id::kPfgDelay) + 4 * g,
+                                        micros};
+                const Request rateSet{id::kRate, static_cast<double>(rate)};
+                const bool fits = offset < 0;
+                SCOPED_TRACE(std::to_string(rate) + " Hz, " +
+                             (timing == Width ? "width " : "delay ") + std::to_string(ticks) +
+                             " ticks, downscale " + std::to_string(downscale) + ", generator " +
+                             std::to_string(g));
+
+                std::int32_t rateFirst = 0;
+                {
+                    SCOPED_TRACE("rate first");
+                    SetUp();
+                    StartedApplet a(AppletLibrary::named("Tarvik"));
+                    setAll(a, {{id::kPfgDownscale + 4 * g, static_cast<std::int32_t>(downscale)},
+                               rateSet});
+                    expectSettersTakeWhatTheGettersReport(a);
+                    rateFirst = set(a, timingSet);
+                    expectSettersTakeWhatTheGettersReport(a);
+                    EXPECT_EQ(set(a, {id::kState, 0}), 0);
+                }
+                std::int32_t timingFirst = 0;
+                {
+                    SCOPED_TRACE("timing first");
+                    SetUp();
+                    StartedApplet a(AppletLibrary::named("Tarvik"));
+                    setAll(a, {{id::kRate, slowRate},
+                               {id::kPfgDownscale + 4 * g, static_cast<std::int32_t>(downscale)},
+                               timingSet});
+                    expectSettersTakeWhatTheGettersReport(a);
+                    timingFirst = set(a, rateSet);
+                    expectSettersTakeWhatTheGettersReport(a);
+                    EXPECT_EQ(set(a, {id::kState, 0}), 0);
+                }
+                EXPECT_EQ(rateFirst, fits ? 0 : FG_ERROR_RATE_NOT_ATTAINABLE);
+                EXPECT_EQ(timingFirst, fits ? 0 : FG_ERROR_RATE_NOT_ATTAINABLE);
+            }
+        }
     }
 }
 
