@@ -80,7 +80,7 @@ Status setPixelFrequency(Port& p, double value, bool throwOnError) {
 Status setLineRate(Port& p, double value, bool throwOnError) {
     return runSetter(
         p.record.cameraSimulatorLineRate, value, throwOnError,
-        [&] { return checkRange(value, kMinRate, lineRateMax(p)); },
+        [&] { return checkRange(value, kMinRate, withRoundingNoise(lineRateMax(p))); },
         [&] {
             writeLinePeriod(p, clockCount(1.0 / (value * kTick)));
             applyCamSimWidth(p, appliedWidth(p), 0);
@@ -101,7 +101,7 @@ Status setFrameRate(Port& p, double value, bool throwOnError) {
             if (height == 0) {
                 return FG_ERROR_VALUE_NOT_ALLOWED;
             }
-            return checkRange(value, kMinRate, frameRateMax(p));
+            return checkRange(value, kMinRate, withRoundingNoise(frameRateMax(p)));
         },
         [&] {
             writeLinePeriod(p, clockCount(1.0 / (value * kTick) / static_cast<double>(height)));

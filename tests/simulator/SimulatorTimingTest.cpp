@@ -16,7 +16,14 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::int32_t kRefused = FG_ERROR_VALUE_NOT_ALLOWED;
 
+// A rate above a maximum by more than the few units in the last place that
+// separate one quantity computed along two paths.
 double above(double v) {
+    return v * (1.0 + 1e-9);
+}
+// One unit in the last place above: the maximum itself, as another path
+// may compute it.
+double hairAbove(double v) {
     return std::nextafter(v, kInfinity);
 }
 
@@ -132,6 +139,12 @@ TEST_F(SimulatorTimingTest, RatesBecomeTheClocksOfOneLine) {
          0,
          linePeriod(129) + lineCounters(128, 128),
          {}},
+        {"Tarvik",
+         {mode(1)},
+         {kSimLineRate, hairAbove(tarvikLineRateMax)},
+         0,
+         linePeriod(129) + lineCounters(128, 128),
+         {}},
         {"Tarvik", {mode(1)}, {kSimLineRate, above(tarvikLineRateMax)}, kRefused, {}, {}},
         // A line rate set in frame-rate mode replaces the line period too.
         {"Tarvik",
@@ -149,6 +162,12 @@ TEST_F(SimulatorTimingTest, RatesBecomeTheClocksOfOneLine) {
         {"Quobel",
          {mode(2)},
          {kSimFrameRate, quobelFrameRateMax},
+         0,
+         linePeriod(87) + lineCounters(86, 86) + frameCounters(1024, 1024),
+         {}},
+        {"Quobel",
+         {mode(2)},
+         {kSimFrameRate, hairAbove(quobelFrameRateMax)},
          0,
          linePeriod(87) + lineCounters(86, 86) + frameCounters(1024, 1024),
          {}},
@@ -222,6 +241,46 @@ TEST_F(SimulatorTimingTest, SelectModeAppliesTheSizesAndTheRateOfTheMode) {
          {}},
         {"Tarvik", {}, mode(3), kRefused, {}, {{kSimSelectMode, 2}}},
     });
+}
+
+// A rate at the largest value the width leaves, and the width and height
+// that rate leaves, are one relation judged along different paths: the rate
+// against the width, the width and height against the rate the line period
+// gives back. Whichever is set last, each setter takes what the others'
+// getters report, in applets that move 8 pixels a clock at 999999999.9999999
+// pixels a second and 12 at 1500000000.
+TEST_F(SimulatorTimingTest, AtTheLargestRateTheSettersTakeWhatTheGettersReport) {
+    struct Case {
+        const char* applet;
+        std::int32_t mode;
+        std::int32_t rate;
+        std::int32_t width;
+    };
+    const Case cases[] = {
+        {"Tarvik", 1, kSimLineRate, 1024}, {"Tarvik", 2, kSimFrameRate, 1024},
+        {"Tarvik", 1, kSimLineRate, 1000}, {"Harlox", 1, kSimLineRate, 97648},
+        {"Quobel", 1, kSimLineRate, 1020}, {"Quobel", 2, kSimFrameRate, 1020},
+        {"Fennic", 1, kSimLineRate, 4092}, {"Zandor", 2, kSimFrameRate, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.applet) + ", mode " + std::to_string(c.mode) + ", width " +
+                     std::to_string(c.width));
+        SetUp();
+        StartedApplet a(AppletLibrary::named(c.applet), 0, kSkipDefaults);
+        requestAll(a, {mode(c.mode), {kSimWidth, c.width}});
+        const auto* info = infoRecord(a, 0, c.rate);
+        ASSERT_NE(info, nullptr);
+        const double largest = info->value.doubleLimits.maximum;
+        ASSERT_EQ(request(a, {c.rate, largest}), 0);
+        const std::vector<std::int32_t> sizes = {kSimWidth, kSimHeight};
+        for (const auto id : sizes) {
+            const auto value = static_cast<std::int32_t>(readBack(a, id));
+            EXPECT_EQ(request(a, {id, value}), 0) << "get " << id << " gave " << value;
+        }
+        const double rate = readBack(a, c.rate);
+        EXPECT_EQ(request(a, {c.rate, rate}), 0) << rate;
+        EXPECT_EQ(request(a, {c.rate, largest}), 0);
+    }
 }
 
 }  // namespace
