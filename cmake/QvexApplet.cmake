@@ -1,8 +1,10 @@
 # qvex_add_applet(<Name> <generated sources>...)
 #
 # Builds the applet library <Name>.so (<Name>.dll on Windows) from the shared
-# engine and the applet's generated description and tables. It exports exactly
-# the functions listed in applet-exports.map.
+# engine and the applet's generated description and tables, which are compiled
+# once, as the object library <Name>_description, for the library and for the
+# test programs that build the engine in. It exports exactly the functions
+# listed in applet-exports.map.
 #
 # Linux: -Bsymbolic binds the applet's own references inside the library, so
 # that the runtime's functions of the same names never interpose.
@@ -25,7 +27,12 @@ if(WIN32)
 endif()
 
 function(qvex_add_applet name)
-  add_library(${name} SHARED ${ARGN})
+  add_library(${name}_description OBJECT ${ARGN})
+  # The engine's headers and usage requirements; its objects are linked by
+  # whoever links the description.
+  target_link_libraries(${name}_description PUBLIC qvex_engine)
+  add_dependencies(${name}_description qvex_shared_headers)
+  add_library(${name} SHARED $<TARGET_OBJECTS:${name}_description>)
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     OUTPUT_NAME ${name})
