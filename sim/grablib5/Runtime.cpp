@@ -1,7 +1,8 @@
 // Simulated SDK runtime. One Board per runtime handle holds the design
 // parameters of the applet's image with their current values; every call is
-// recorded in order. Variants that lack functions are built from this file
-// with the SIM_NO_* definitions.
+// recorded in order. The runtime's functions are here, compiled once; each
+// library of the runtime, the full one and the variants that lack functions,
+// exports its share of them (RuntimeExports.cpp).
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "grablib5/RuntimeCalls.h"
 #include "grablib5/SimControl.h"
 #include "hapsvc/HapControl.h"
 
@@ -563,10 +565,6 @@ void* createHandle(const char* function, const char* hapName, std::int32_t board
 
 // ---- controls -------------------------------------------------------------
 
-const char* variant() {
-    return SIM_VARIANT;
-}
-
 std::vector<Call> journal() {
     std::lock_guard lock(state().mutex);
     return state().journal;
@@ -674,31 +672,23 @@ int liveHandles() {
 
 // ---- the runtime's functions ------------------------------------------------
 
-using namespace qvex::sim;
+namespace qvex::sim::calls {
 
-extern "C" {
-
-#if !defined(SIM_NO_SLAVE_AWARE) && !defined(SIM_NO_CREATE)
-SIM_API void* Fg_InitHandleSlaveAware(const char* hapName, int32_t boardIndex, void* image,
-                                      int32_t flags) {
+void* Fg_InitHandleSlaveAware(const char* hapName, int32_t boardIndex, void* image, int32_t flags) {
     std::lock_guard lock(state().mutex);
     return createHandle(
         "Fg_InitHandleSlaveAware", hapName, boardIndex, image,
         {boardIndex, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(image)), flags});
 }
-#endif
 
-#if !defined(SIM_NO_CREATE)
-SIM_API void* Fg_InitHandle(const char* hapName, int32_t boardIndex, void* image) {
+void* Fg_InitHandle(const char* hapName, int32_t boardIndex, void* image) {
     std::lock_guard lock(state().mutex);
     return createHandle(
         "Fg_InitHandle", hapName, boardIndex, image,
         {boardIndex, static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(image))});
 }
-#endif
 
-#if !defined(SIM_NO_LAST_ERROR)
-SIM_API int32_t Fg_getLastErrorNumber(void* handle) {
+int32_t Fg_getLastErrorNumber(void* handle) {
     std::lock_guard lock(state().mutex);
     auto* b = boardOf(handle);
     const std::int32_t result =
@@ -710,10 +700,8 @@ SIM_API int32_t Fg_getLastErrorNumber(void* handle) {
     record(std::move(c));
     return result;
 }
-#endif
 
-#if !defined(SIM_NO_DESIGN_ACCESS)
-SIM_API int32_t Fg_getParameterIdByName(void* handle, const char* name) {
+int32_t Fg_getParameterIdByName(void* handle, const char* name) {
     std::lock_guard lock(state().mutex);
     auto* b = boardOf(handle);
     std::int32_t result = kUnknownParameter;
@@ -736,8 +724,8 @@ SIM_API int32_t Fg_getParameterIdByName(void* handle, const char* name) {
     return result;
 }
 
-SIM_API int32_t Fg_setParameterWithType(void* handle, int32_t id, const void* value, uint32_t dma,
-                                        int32_t typeCode) {
+int32_t Fg_setParameterWithType(void* handle, int32_t id, const void* value, uint32_t dma,
+                                int32_t typeCode) {
     std::lock_guard lock(state().mutex);
     auto* b = boardOf(handle);
     Call c = parameterCall("Fg_setParameterWithType", handle, id, dma, typeCode);
@@ -778,8 +766,8 @@ SIM_API int32_t Fg_setParameterWithType(void* handle, int32_t id, const void* va
     return result;
 }
 
-SIM_API int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, uint32_t dma,
-                                        int32_t typeCode) {
+int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, uint32_t dma,
+                                int32_t typeCode) {
     std::lock_guard lock(state().mutex);
     auto* b = boardOf(handle);
     Call c = parameterCall("Fg_getParameterWithType", handle, id, dma, typeCode);
@@ -824,8 +812,8 @@ SIM_API int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, u
     return result;
 }
 
-SIM_API int32_t Fg_freeParameterStringWithType(void* handle, int32_t id, void* value, uint32_t dma,
-                                               int32_t typeCode) {
+int32_t Fg_freeParameterStringWithType(void* handle, int32_t id, void* value, uint32_t dma,
+                                       int32_t typeCode) {
     std::lock_guard lock(state().mutex);
     auto* b = boardOf(handle);
     Call c = parameterCall("Fg_freeParameterStringWithType", handle, id, dma, typeCode);
@@ -844,10 +832,8 @@ SIM_API int32_t Fg_freeParameterStringWithType(void* handle, int32_t id, void* v
     record(std::move(c));
     return result;
 }
-#endif
 
-#if !defined(SIM_NO_PARAMETER_INFO)
-SIM_API ParameterInfoNode* Fg_getParameterInfo(void* handle, int32_t port) {
+ParameterInfoNode* Fg_getParameterInfo(void* handle, int32_t port) {
     std::lock_guard lock(state().mutex);
     auto* b = boardOf(handle);
     ParameterInfoNode* root = nullptr;
@@ -864,9 +850,8 @@ SIM_API ParameterInfoNode* Fg_getParameterInfo(void* handle, int32_t port) {
     record(std::move(c));
     return root;
 }
-#endif
 
-SIM_API int32_t Fg_saveConfig(void* handle, const char* fileName) {
+int32_t Fg_saveConfig(void* handle, const char* fileName) {
     std::lock_guard lock(state().mutex);
     auto* b = boardOf(handle);
     Call c;
@@ -879,7 +864,6 @@ SIM_API int32_t Fg_saveConfig(void* handle, const char* fileName) {
     return result;
 }
 
-#if !defined(SIM_NO_FORWARD)
 namespace {
 std::int32_t forwarded(const char* function, void* handle, std::vector<std::int64_t> args) {
     std::lock_guard lock(state().mutex);
@@ -895,25 +879,25 @@ std::int32_t forwarded(const char* function, void* handle, std::vector<std::int6
 }
 }  // namespace
 
-SIM_API int32_t Fg_getAppletId(void* h, int32_t a) {
+int32_t Fg_getAppletId(void* h, int32_t a) {
     return forwarded("Fg_getAppletId", h, {a});
 }
-SIM_API int32_t Fg_getStatusEx(void* h, int32_t a, int32_t b, int32_t c, int32_t d) {
+int32_t Fg_getStatusEx(void* h, int32_t a, int32_t b, int32_t c, int32_t d) {
     return forwarded("Fg_getStatusEx", h, {a, b, c, d});
 }
-SIM_API int32_t Fg_AcquireEx(void* h, int32_t a, int32_t b, int32_t c, int32_t d) {
+int32_t Fg_AcquireEx(void* h, int32_t a, int32_t b, int32_t c, int32_t d) {
     return forwarded("Fg_AcquireEx", h, {a, b, c, d});
 }
-SIM_API int32_t Fg_stopAcquireEx(void* h, int32_t a, int32_t b, int32_t c) {
+int32_t Fg_stopAcquireEx(void* h, int32_t a, int32_t b, int32_t c) {
     return forwarded("Fg_stopAcquireEx", h, {a, b, c});
 }
-SIM_API int32_t Fg_getLastPicNumberEx(void* h, int32_t a, int32_t b) {
+int32_t Fg_getLastPicNumberEx(void* h, int32_t a, int32_t b) {
     return forwarded("Fg_getLastPicNumberEx", h, {a, b});
 }
-SIM_API int32_t Fg_getLastPicNumberBlockingEx(void* h, int32_t a, int32_t b, int32_t c, int32_t d) {
+int32_t Fg_getLastPicNumberBlockingEx(void* h, int32_t a, int32_t b, int32_t c, int32_t d) {
     return forwarded("Fg_getLastPicNumberBlockingEx", h, {a, b, c, d});
 }
-SIM_API int32_t Fg_FreeGrabber(void* handle) {
+int32_t Fg_FreeGrabber(void* handle) {
     std::lock_guard lock(state().mutex);
     auto& boards = state().boards;
     std::int32_t result = kInvalidHandle;
@@ -935,7 +919,6 @@ SIM_API int32_t Fg_FreeGrabber(void* handle) {
     record(std::move(c));
     return result;
 }
-#endif
 
 // Resolved by the applets but never called by them; recorded so that tests can
 // tell if they ever are.
@@ -951,48 +934,48 @@ std::int32_t unexpected(const char* function, void* handle) {
 }
 }  // namespace
 
-SIM_API int32_t Fg_setParameter(void* h, int32_t, const void*, uint32_t) {
+int32_t Fg_setParameter(void* h, int32_t, const void*, uint32_t) {
     return unexpected("Fg_setParameter", h);
 }
-SIM_API int32_t Fg_getParameter(void* h, int32_t, void*, uint32_t) {
+int32_t Fg_getParameter(void* h, int32_t, void*, uint32_t) {
     return unexpected("Fg_getParameter", h);
 }
-SIM_API int32_t Fg_loadConfig(void* h, const char*) {
+int32_t Fg_loadConfig(void* h, const char*) {
     return unexpected("Fg_loadConfig", h);
 }
-SIM_API int32_t Fg_Acquire(void* h, int32_t, int32_t) {
+int32_t Fg_Acquire(void* h, int32_t, int32_t) {
     return unexpected("Fg_Acquire", h);
 }
-SIM_API int32_t Fg_stopAcquire(void* h, int32_t) {
+int32_t Fg_stopAcquire(void* h, int32_t) {
     return unexpected("Fg_stopAcquire", h);
 }
-SIM_API void* Fg_AllocShading(void* h, int32_t, int32_t) {
+void* Fg_AllocShading(void* h, int32_t, int32_t) {
     unexpected("Fg_AllocShading", h);
     return nullptr;
 }
-SIM_API int32_t Fg_FreeShading(void* h, int32_t) {
+int32_t Fg_FreeShading(void* h, int32_t) {
     return unexpected("Fg_FreeShading", h);
 }
-SIM_API int32_t Shad_SetSubValueLine(void* h, int32_t, int32_t, int32_t, float) {
+int32_t Shad_SetSubValueLine(void* h, int32_t, int32_t, int32_t, float) {
     return unexpected("Shad_SetSubValueLine", h);
 }
-SIM_API int32_t Shad_SetMultValueLine(void* h, int32_t, int32_t, int32_t, float) {
+int32_t Shad_SetMultValueLine(void* h, int32_t, int32_t, int32_t, float) {
     return unexpected("Shad_SetMultValueLine", h);
 }
-SIM_API int32_t Shad_SetFixedPatternNoiseLine(void* h, int32_t, int32_t, int32_t, int32_t) {
+int32_t Shad_SetFixedPatternNoiseLine(void* h, int32_t, int32_t, int32_t, int32_t) {
     return unexpected("Shad_SetFixedPatternNoiseLine", h);
 }
-SIM_API int32_t Shad_GetMaxLine(void* h, int32_t) {
+int32_t Shad_GetMaxLine(void* h, int32_t) {
     return unexpected("Shad_GetMaxLine", h);
 }
-SIM_API int32_t Shad_GetAccess(void* h, int32_t) {
+int32_t Shad_GetAccess(void* h, int32_t) {
     return unexpected("Shad_GetAccess", h);
 }
-SIM_API int32_t Shad_FreeAccess(void* h, int32_t) {
+int32_t Shad_FreeAccess(void* h, int32_t) {
     return unexpected("Shad_FreeAccess", h);
 }
-SIM_API int32_t Shad_WriteActLine(void* h, int32_t, int32_t) {
+int32_t Shad_WriteActLine(void* h, int32_t, int32_t) {
     return unexpected("Shad_WriteActLine", h);
 }
 
-}  // extern "C"
+}  // namespace qvex::sim::calls
