@@ -11,7 +11,6 @@
 namespace qvex::test {
 namespace {
 
-constexpr auto kRefused = FG_ERROR_VALUE_NOT_ALLOWED;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 

@@ -111,8 +111,6 @@ std::vector<std::string> triggerWrites(std::uint32_t port) {
 
 namespace {
 
-constexpr auto kRefused = FG_ERROR_VALUE_NOT_ALLOWED;
-
 TEST_F(LineTriggerTest, TheLineTriggerModeWritesItsValueAndOpensTheInputOnlyToExternalModes) {
     struct Case {
         std::int32_t mode;

@@ -13,6 +13,9 @@
 
 namespace qvex::test {
 
+// What the setters answer for a value outside their range or table.
+inline constexpr std::int32_t kRefused = FG_ERROR_VALUE_NOT_ALLOWED;
+
 inline constexpr std::int32_t kLinePeriode = 96;
 inline constexpr std::int32_t kLineTriggerMode = 8102;
 inline constexpr std::int32_t kImgTriggerMode = 8104;

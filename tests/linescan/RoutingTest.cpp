@@ -13,7 +13,6 @@
 namespace qvex::test {
 namespace {
 
-constexpr auto kRefused = FG_ERROR_VALUE_NOT_ALLOWED;
 
 // The selector and invert writes of a routing point of the trigger process.
 Writes routed(const std::string& point, std::int32_t index, std::int32_t invert,

@@ -9,8 +9,6 @@
 namespace qvex::test {
 namespace {
 
-constexpr std::int32_t kRefused = FG_ERROR_VALUE_NOT_ALLOWED;
-
 class SimulatorSizeTest : public SimulatorTest {};
 
 TEST_F(SimulatorSizeTest, SizesBecomeWholeClocksWithinTheirLimits) {

@@ -28,6 +28,9 @@ inline constexpr std::int32_t kSimFrameRate = 200352;
 inline constexpr std::int32_t kSimTriggerMode = 200355;
 inline constexpr std::int32_t kSimPatternOffset = 200356;
 
+// What the setters answer for a value outside their limits.
+inline constexpr std::int32_t kRefused = FG_ERROR_VALUE_NOT_ALLOWED;
+
 // One set request; a double goes out with type code 5, an integer with 2.
 struct Request {
     std::int32_t id;

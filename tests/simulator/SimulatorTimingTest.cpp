@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr std::int32_t kRefused = FG_ERROR_VALUE_NOT_ALLOWED;
 
 // A rate above a maximum by more than the few units in the last place that
 // separate one quantity computed along two paths.
