@@ -324,6 +324,11 @@ bool reportsValue(Port& p, const ConfigKeyDef& key, const ConfigValue& value) {
     }
 }
 
+// A value of the file that only pass 1 reads and that a setter can judge.
+bool judgeablePassOneValue(const ConfigKeyDef& key, const std::optional<ConfigValue>& value) {
+    return value && key.read == ConfigRead::Pass1 && present(key.binding->set);
+}
+
 // The keys that pass 1 alone reads, after a rehearsal of both passes that
 // refused nothing: each value its own setter takes there, on a copy of that
 // state, counts as taken. So does a value the port's parameter information
@@ -339,7 +344,7 @@ std::vector<Refusal> judgePassOneKeys(Rehearsal& rehearsal, std::uint32_t port,
     std::vector<Refusal> refusals;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& key = keys[k];
-        if (!values[k] || key.read != ConfigRead::Pass1 || !present(key.binding->set) ||
+        if (!judgeablePassOneValue(key, values[k]) ||
             (before[k] == values[k] && fieldValue(p.record, key) == values[k])) {
             continue;
         }
@@ -374,8 +379,7 @@ std::vector<Refusal> passOneKeysTheRestRefuses(Context& context, std::uint32_t p
     std::vector<std::optional<ConfigValue>> rest(values.begin(), values.end());
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& key = keys[k];
-        if (!values[k] || key.read != ConfigRead::Pass1 || !present(key.binding->set) ||
-            before[k] == values[k]) {
+        if (!judgeablePassOneValue(key, values[k]) || before[k] == values[k]) {
             continue;
         }
         rest[k].reset();

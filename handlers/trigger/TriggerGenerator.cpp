@@ -369,7 +369,7 @@ Status setTriggerFramesPerSecond(Port& p, double rate, bool throwOnError) {
 // judged on, so that a restart refuses no setting the setters took.
 void reapplyRate(const Port& p) {
     Port port = p;
-    const double cached = p.record.triggerFramesPerSecond;
+    const double cached = cachedRate(p);
     raiseIfFailed(applyRate(port, std::clamp(heldRate(cached), kMinRate, kMaxRate),
                             std::clamp(cached, kMinRate, kMaxRate), true));
 }

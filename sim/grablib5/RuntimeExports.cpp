@@ -39,23 +39,17 @@ SIM_API int32_t Fg_getLastErrorNumber(void* handle) {
 SIM_API int32_t Fg_getParameterIdByName(void* handle, const char* name) {
     return calls::Fg_getParameterIdByName(handle, name);
 }
-#endif
 
-#if !defined(SIM_NO_DESIGN_ACCESS)
 SIM_API int32_t Fg_setParameterWithType(void* handle, int32_t id, const void* value, uint32_t dma,
                                         int32_t typeCode) {
     return calls::Fg_setParameterWithType(handle, id, value, dma, typeCode);
 }
-#endif
 
-#if !defined(SIM_NO_DESIGN_ACCESS)
 SIM_API int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, uint32_t dma,
                                         int32_t typeCode) {
     return calls::Fg_getParameterWithType(handle, id, value, dma, typeCode);
 }
-#endif
 
-#if !defined(SIM_NO_DESIGN_ACCESS)
 SIM_API int32_t Fg_freeParameterStringWithType(void* handle, int32_t id, void* value, uint32_t dma,
                                                int32_t typeCode) {
     return calls::Fg_freeParameterStringWithType(handle, id, value, dma, typeCode);
@@ -76,39 +70,27 @@ SIM_API int32_t Fg_saveConfig(void* handle, const char* fileName) {
 SIM_API int32_t Fg_getAppletId(void* h, int32_t a) {
     return calls::Fg_getAppletId(h, a);
 }
-#endif
 
-#if !defined(SIM_NO_FORWARD)
 SIM_API int32_t Fg_getStatusEx(void* h, int32_t a, int32_t b, int32_t c, int32_t d) {
     return calls::Fg_getStatusEx(h, a, b, c, d);
 }
-#endif
 
-#if !defined(SIM_NO_FORWARD)
 SIM_API int32_t Fg_AcquireEx(void* h, int32_t a, int32_t b, int32_t c, int32_t d) {
     return calls::Fg_AcquireEx(h, a, b, c, d);
 }
-#endif
 
-#if !defined(SIM_NO_FORWARD)
 SIM_API int32_t Fg_stopAcquireEx(void* h, int32_t a, int32_t b, int32_t c) {
     return calls::Fg_stopAcquireEx(h, a, b, c);
 }
-#endif
 
-#if !defined(SIM_NO_FORWARD)
 SIM_API int32_t Fg_getLastPicNumberEx(void* h, int32_t a, int32_t b) {
     return calls::Fg_getLastPicNumberEx(h, a, b);
 }
-#endif
 
-#if !defined(SIM_NO_FORWARD)
 SIM_API int32_t Fg_getLastPicNumberBlockingEx(void* h, int32_t a, int32_t b, int32_t c, int32_t d) {
     return calls::Fg_getLastPicNumberBlockingEx(h, a, b, c, d);
 }
-#endif
 
-#if !defined(SIM_NO_FORWARD)
 SIM_API int32_t Fg_FreeGrabber(void* handle) {
     return calls::Fg_FreeGrabber(handle);
 }
